@@ -9,9 +9,10 @@
 namespace zuva {
 
 namespace {
-// Each block passed between the two threads costs a wake-up; blocks of 1 MiB
-// made a 1 GB page on tmpfs about a fifth faster than blocks of 256 KiB.
-constexpr size_t kPageBlock = size_t{1024} * 1024;
+// The page is written from a ring of PageWriter::kBackgroundBlocks blocks of
+// this size: 2 MiB in all. Blocks of 1 MiB were no faster, and took the peak
+// memory of a run from 5 to 7 MiB.
+constexpr size_t kPageBlock = size_t{512} * 1024;
 }  // namespace
 
 void Application::generatePage() {

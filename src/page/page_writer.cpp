@@ -4,70 +4,79 @@
 
 namespace zuva {
 
-BlockWriter::BlockWriter(ByteSink& sink) : sink_(sink), thread_(&BlockWriter::run, this) {}
+BlockWriter::BlockWriter(ByteSink& sink, size_t blockSize, size_t blockCount)
+    : sink_(sink), sizes_(blockCount < 2 ? 2 : blockCount) {
+  blocks_.reserve(sizes_.size());
+  for (size_t i = 0; i < sizes_.size(); ++i) blocks_.emplace_back(blockSize);
+  thread_ = std::thread(&BlockWriter::run, this);
+}
 
 BlockWriter::~BlockWriter() {
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return !busy_; });
+    written_.wait(lock, [this] { return pending_ == 0; });
     stop_ = true;
   }
-  changed_.notify_all();
+  queued_.notify_one();
   thread_.join();
 }
 
-void BlockWriter::start(const char* data, size_t size) {
-  {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return !busy_; });
-    data_ = data;
-    size_ = size;
-    busy_ = true;
-  }
-  changed_.notify_all();
+bool BlockWriter::queue(size_t size) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (failed_) return false;
+  sizes_[filling_] = size;
+  ++pending_;
+  queued_.notify_one();
+  // The next block is free once fewer blocks than the ring holds are pending:
+  // the oldest of them is then not the next one.
+  written_.wait(lock, [this] { return pending_ < blocks_.size(); });
+  filling_ = (filling_ + 1) % blocks_.size();
+  return true;
 }
 
 bool BlockWriter::wait() {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return !busy_; });
+  written_.wait(lock, [this] { return pending_ == 0; });
   return !failed_;
 }
 
 void BlockWriter::run() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return busy_ || stop_; });
-    if (!busy_) return;
-    const char* data = data_;
-    size_t size = size_;
+    queued_.wait(lock, [this] { return pending_ > 0 || stop_; });
+    if (pending_ == 0) return;
+    const char* data = blocks_[next_].data();
+    size_t size = sizes_[next_];
     bool skip = failed_;
     lock.unlock();
     bool ok = skip || sink_.write(data, size);
     lock.lock();
     if (!ok) failed_ = true;
-    busy_ = false;
-    changed_.notify_all();
+    next_ = (next_ + 1) % blocks_.size();
+    --pending_;
+    written_.notify_one();
   }
 }
 
 PageWriter::PageWriter(ByteSink& sink, size_t capacity, Mode mode)
-    : sink_(sink), buffer_(capacity < 1 ? 1 : capacity), spare_(0) {
+    : sink_(sink), capacity_(capacity < 1 ? 1 : capacity), own_(0) {
   if (mode == Mode::background) {
-    spare_ = ByteBuffer(buffer_.size());
-    background_ = std::make_unique<BlockWriter>(sink);
+    background_ = std::make_unique<BlockWriter>(sink, capacity_, kBackgroundBlocks);
+    buffer_ = background_->block();
+  } else {
+    own_ = ByteBuffer(capacity_);
+    buffer_ = own_.data();
   }
 }
 
 void PageWriter::handOver() {
   if (used_ > 0 && !failed_) {
     if (!background_) {
-      failed_ = !sink_.write(buffer_.data(), used_);
-    } else if (!background_->wait()) {
+      failed_ = !sink_.write(buffer_, used_);
+    } else if (!background_->queue(used_)) {
       failed_ = true;
     } else {
-      // The spare is free again: it becomes the buffer to fill.
-      background_->start(buffer_.data(), used_);
-      std::swap(buffer_, spare_);
+      buffer_ = background_->block();
     }
   }
   used_ = 0;
@@ -81,8 +90,8 @@ bool PageWriter::flush() {
 
 void PageWriter::writeLarge(const char* data, size_t size) {
   handOver();
-  if (size < buffer_.size()) {
-    std::memcpy(buffer_.data(), data, size);
+  if (size < capacity_) {
+    std::memcpy(buffer_, data, size);
     used_ = size;
     return;
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "links/byte_buffer.h"
 
@@ -32,34 +33,45 @@ class StringSink : public ByteSink {
   std::string bytes;
 };
 
-// Writes blocks to a sink on a thread of its own, one block at a time, so
-// the next block can be filled while the last one is written. The sink must
-// outlive the writer; the destructor waits for the block in hand.
+// Writes blocks to a sink on a thread of its own, in the order they are
+// queued, from a ring of blocks that it owns: the caller fills one block while
+// the blocks queued before it are written. With several blocks queued, the
+// writing thread finds the next one ready the moment a write returns, instead
+// of waiting for the filling thread to be woken and hand it over (on a
+// virtual machine, tens of microseconds a block). The sink must outlive the
+// writer; the destructor waits for every queued block.
 class BlockWriter {
  public:
-  explicit BlockWriter(ByteSink& sink);
+  BlockWriter(ByteSink& sink, size_t blockSize, size_t blockCount);
   ~BlockWriter();
   BlockWriter(const BlockWriter&) = delete;
   BlockWriter& operator=(const BlockWriter&) = delete;
 
-  // Starts writing `size` bytes at `data`, after waiting for the block
-  // before. The bytes must stay as they are until `wait` has returned.
-  void start(const char* data, size_t size);
-  // Waits until the block in hand is written; false once any write failed.
+  // The block to fill next, `blockSize` bytes; it stays the caller's until
+  // `queue` is called.
+  char* block() { return blocks_[filling_].data(); }
+  // Queues the first `size` bytes of `block()` for writing and makes the next
+  // block of the ring the one to fill, waiting until it has been written.
+  // Once a write has failed, queues nothing and returns false.
+  bool queue(size_t size);
+  // Waits until every queued block is written; false once any write failed.
   bool wait();
 
  private:
   void run();
 
   ByteSink& sink_;
+  std::vector<ByteBuffer> blocks_;
+  std::vector<size_t> sizes_;  // the bytes queued of each block
+  size_t filling_ = 0;         // the block the caller fills
   std::mutex mutex_;
-  std::condition_variable changed_;
-  const char* data_ = nullptr;
-  size_t size_ = 0;
-  bool busy_ = false;  // a block is in hand
+  std::condition_variable queued_;   // a block was queued, or stop was set
+  std::condition_variable written_;  // a block was written
+  size_t next_ = 0;     // the oldest block queued and not yet written
+  size_t pending_ = 0;  // blocks queued and not yet written
   bool stop_ = false;
   bool failed_ = false;
-  std::thread thread_;  // last, so it starts once the fields above are set
+  std::thread thread_;  // started by the constructor once the fields above are set
 };
 
 // Copies for hot loops that fill a writer's room directly: `copyPadded`
@@ -82,10 +94,12 @@ inline char* copyPadded(char* to, const char* from, size_t size) {
 class PageWriter {
  public:
   // How the blocks reach the sink: from the calling thread, or from a thread
-  // of the writer's own while the next block is filled (for large pages: the
-  // page is made and written at the same time).
+  // of the writer's own while the next blocks are filled (for large pages:
+  // the page is made and written at the same time).
   enum class Mode { direct, background };
   static constexpr size_t kDefaultCapacity = size_t{256} * 1024;
+  // The blocks of `capacity` bytes in the background's ring.
+  static constexpr size_t kBackgroundBlocks = 4;
 
   // A capacity below one byte is taken as one: put() always needs a free byte
   // after a flush.
@@ -93,36 +107,36 @@ class PageWriter {
 
   void write(std::string_view bytes) { write(bytes.data(), bytes.size()); }
   void write(const char* data, size_t size) {
-    if (size <= buffer_.size() - used_) {
-      std::memcpy(buffer_.data() + used_, data, size);
+    if (size <= capacity_ - used_) {
+      std::memcpy(buffer_ + used_, data, size);
       used_ += size;
     } else {
       writeLarge(data, size);
     }
   }
   void put(char c) {
-    if (used_ == buffer_.size()) handOver();
-    buffer_.data()[used_++] = c;
+    if (used_ == capacity_) handOver();
+    buffer_[used_++] = c;
   }
   // Room for `size` more bytes at the end of the buffer, handing the buffer
   // to the sink first when needed; nullptr when `size` exceeds the capacity.
   // Fill a prefix of it, then call `commit` with the end of what was filled,
   // before any other call.
   char* room(size_t size) {
-    if (size > buffer_.size() - used_) {
+    if (size > capacity_ - used_) {
       handOver();
-      if (size > buffer_.size()) return nullptr;
+      if (size > capacity_) return nullptr;
     }
-    return buffer_.data() + used_;
+    return buffer_ + used_;
   }
-  void commit(const char* end) { used_ = static_cast<size_t>(end - buffer_.data()); }
+  void commit(const char* end) { used_ = static_cast<size_t>(end - buffer_); }
   // Hands everything buffered to the sink and waits until it is written;
   // false if any write so far failed.
   bool flush();
   // True once a write is known to have failed (in the background mode, a
   // failure shows at the next block).
   bool failed() const { return failed_; }
-  size_t capacity() const { return buffer_.size(); }
+  size_t capacity() const { return capacity_; }
 
  private:
   // Passes the buffered bytes on, without waiting for them in the background.
@@ -130,12 +144,12 @@ class PageWriter {
   void writeLarge(const char* data, size_t size);
 
   ByteSink& sink_;
-  ByteBuffer buffer_;
-  ByteBuffer spare_;  // in the background: the buffer being written
+  size_t capacity_;
+  ByteBuffer own_;  // the buffer when writing directly
+  std::unique_ptr<BlockWriter> background_;
+  char* buffer_;  // own_, or the background's block to fill
   size_t used_ = 0;
   bool failed_ = false;
-  // Declared after the buffers: it is destroyed, and so done with them, first.
-  std::unique_ptr<BlockWriter> background_;
 };
 
 }  // namespace zuva

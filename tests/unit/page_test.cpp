@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "linktest/test_page.h"
 #include "page/frame.h"
@@ -186,6 +188,45 @@ TEST(PageWriter, InTheBackgroundManyBlocksArriveInOrder) {
     EXPECT_TRUE(out.flush());
   }
   EXPECT_EQ(sink.bytes, expected);
+}
+
+// A sink that is slow to write and fails at its `failAt`-th write.
+class SlowFailingSink : public ByteSink {
+ public:
+  explicit SlowFailingSink(int failAt) : failAt_(failAt) {}
+  bool write(const char* data, size_t size) override {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    if (++writes == failAt_) return false;
+    bytes.append(data, size);
+    return true;
+  }
+  int writes = 0;
+  std::string bytes;
+
+ private:
+  int failAt_;
+};
+
+// The background's ring fills up behind a slow sink; after a failed write,
+// the blocks still queued are dropped unwritten and the writer stays failed,
+// whichever of the ring's blocks the failure hit.
+TEST(PageWriter, InTheBackgroundAFailureDropsTheBlocksQueuedBehindIt) {
+  const size_t blocks = PageWriter::kBackgroundBlocks;
+  for (int failAt = 1; failAt <= static_cast<int>(2 * blocks + 1); ++failAt) {
+    SlowFailingSink sink(failAt);
+    PageWriter out(sink, 10, PageWriter::Mode::background);
+    std::string all;
+    for (int i = 0; i < 1000 && !out.failed(); ++i) {
+      std::string piece = std::to_string(i % 10) + "23456789|";  // exactly one block
+      char* room = out.room(piece.size());
+      std::memcpy(room, piece.data(), piece.size());
+      out.commit(room + piece.size());
+      all += piece;
+    }
+    EXPECT_FALSE(out.flush()) << "failing at write " << failAt;
+    EXPECT_EQ(sink.writes, failAt);
+    EXPECT_EQ(sink.bytes, all.substr(0, 10 * static_cast<size_t>(failAt - 1)));
+  }
 }
 
 // A writer dropped without a flush loses what it still buffered, and only that.
