@@ -3,7 +3,8 @@
 #
 #   bench/run.sh            (from the repository root; a few minutes)
 #   bench/run.sh --no-1g    skips the 1 GiB picture (its page goes to /dev/null)
-#   PAIRS=9 bench/run.sh    more timed pairs
+#   PAIRS=9 bench/run.sh    more timed pairs (default 5)
+#   ROUNDS=9 bench/run.sh   more rounds of the time per MiB (default 7)
 #
 # Builds a release binary in build-bench, makes every input from a fixed seed
 # in a scratch folder on /dev/shm (so the disk is out of the measurement),
@@ -68,14 +69,13 @@ make_links() {
 make_links 100 >links.txt
 make_links 1000000 >links1m.txt
 
-now() { echo "${EPOCHREALTIME/[,.]/}"; }  # microseconds
-
 # Runs a command (its words as arguments) and prints its wall time in seconds.
+# The clock is read in this shell: reading it through $(...) would time the
+# fork of a subshell too, about a millisecond.
 wall() {
-  local t0 t1
-  t0=$(now)
+  local t0=${EPOCHREALTIME/[,.]/} t1
   "$@"
-  t1=$(now)
+  t1=${EPOCHREALTIME/[,.]/}
   awk -v d=$((t1 - t0)) 'BEGIN { printf "%.4f\n", d / 1e6 }'
 }
 
@@ -148,18 +148,10 @@ echo "peak RSS: 32 MiB picture $mem32 KiB, 64 MiB single line $memline KiB, 1 Gi
 
 # --- 3. scale ---------------------------------------------------------------
 
-# Milliseconds per MiB of picture, the median of 5 runs writing the page to $1.
-per_mib_of() {
-  local page=$1 i t times=()
-  gen pic.txt "$page" # not counted, as in ratio_pairs
-  for ((i = 0; i < 5; ++i)); do
-    rm -f page.html
-    times+=("$(wall gen pic.txt "$page")")
-  done
-  t=$(printf '%s\n' "${times[@]}" | median)
-  awk -v t="$t" -v s="$size" 'BEGIN { printf "%.2f", t * 1000 / s }'
-}
 spread_of() { printf '%s\n' "$@" | stats | awk '{ printf "%.1f", ($3 / $2 - 1) * 100 }'; }
+# Milliseconds per MiB of picture of a $1 MiB picture: the median of the
+# times in seconds that follow.
+per_mib() { printf '%s\n' "${@:2}" | median | awk -v s="$1" '{ printf "%.2f", $1 * 1000 / s }'; }
 
 # What a run costs whatever the picture: starting, and the first touch of its
 # buffers' memory.
@@ -169,18 +161,45 @@ for ((i = 0; i < 5; ++i)); do empty_times+=("$(wall gen empty.txt /dev/null)"); 
 empty_ms=$(printf '%s\n' "${empty_times[@]}" | median | awk '{ printf "%.1f", $1 * 1000 }')
 rm -f empty.txt
 
-per_mib=()
-per_mib_null=()
-mems=()
-for size in 4 16 64; do
-  if ((size == 64)); then mv rows64.txt pic.txt; else repeat_block pic.txt $((size * MiB)); fi
-  per_mib+=("$(per_mib_of page.html)")
-  # The tool's own work, without the file system's share of the time.
-  per_mib_null+=("$(per_mib_of /dev/null)")
-  mems+=("$(peak_kib "$bin" -g pic.txt /dev/null links.txt)")
-  rm -f page.html pic.txt
+sizes=(4 16 64)
+rounds=${ROUNDS:-7}
+repeat_block pic4.txt $((4 * MiB))
+repeat_block pic16.txt $((16 * MiB))
+mv rows64.txt pic64.txt
+# Rounds over the three sizes, so that whatever changes in the machine over
+# the run (here, the cost of memory it has handed back to its host) falls on
+# all three alike. Each round times, for each size, generate writing the page
+# to tmpfs, then `cat` copying that page (the floor, at the same size), then
+# generate writing to /dev/null (the tool's own work). One round first, not
+# counted, as in ratio_pairs.
+declare -A times_page times_cat times_null
+for ((r = 0; r <= rounds; ++r)); do
+  for size in "${sizes[@]}"; do
+    rm -f page.html copy.html
+    t=$(wall gen "pic$size.txt" page.html)
+    c=$(wall copy page.html copy.html)
+    n=$(wall gen "pic$size.txt" /dev/null)
+    ((r == 0)) && continue
+    times_page[$size]+="$t "
+    times_cat[$size]+="$c "
+    times_null[$size]+="$n "
+  done
 done
-echo "time per MiB of picture (median of 5): 4 MiB ${per_mib[0]} ms, 16 MiB ${per_mib[1]} ms, 64 MiB ${per_mib[2]} ms; max/min $(spread_of "${per_mib[@]}")% (target <= 15%); page to /dev/null ${per_mib_null[0]} / ${per_mib_null[1]} / ${per_mib_null[2]} ms, max/min $(spread_of "${per_mib_null[@]}")%; an empty picture takes $empty_ms ms; peak RSS ${mems[0]} / ${mems[1]} / ${mems[2]} KiB"
+rm -f page.html copy.html
+per_page=() per_cat=() per_null=() mems=()
+for size in "${sizes[@]}"; do
+  # shellcheck disable=SC2086 # the times are words
+  per_page+=("$(per_mib "$size" ${times_page[$size]})")
+  # shellcheck disable=SC2086
+  per_cat+=("$(per_mib "$size" ${times_cat[$size]})")
+  # shellcheck disable=SC2086
+  per_null+=("$(per_mib "$size" ${times_null[$size]})")
+  mems+=("$(peak_kib "$bin" -g "pic$size.txt" /dev/null links.txt)")
+  rm -f "pic$size.txt"
+done
+echo "time per MiB of picture, page on tmpfs (median of $rounds rounds): 4 MiB ${per_page[0]} ms, 16 MiB ${per_page[1]} ms, 64 MiB ${per_page[2]} ms; max/min $(spread_of "${per_page[@]}")% (target <= 15%)"
+echo "  cat copying those pages: ${per_cat[0]} / ${per_cat[1]} / ${per_cat[2]} ms per MiB of picture, max/min $(spread_of "${per_cat[@]}")%"
+echo "  page to /dev/null: ${per_null[0]} / ${per_null[1]} / ${per_null[2]} ms, max/min $(spread_of "${per_null[@]}")%; an empty picture takes $empty_ms ms; peak RSS ${mems[0]} / ${mems[1]} / ${mems[2]} KiB"
 
 # --- 4. test command, 1,000,000 links ---------------------------------------
 

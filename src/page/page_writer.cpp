@@ -1,5 +1,6 @@
 #include "page/page_writer.h"
 
+#include <chrono>
 #include <utility>
 
 namespace zuva {
@@ -14,11 +15,27 @@ BlockWriter::BlockWriter(ByteSink& sink, size_t blockSize, size_t blockCount)
 BlockWriter::~BlockWriter() {
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    written_.wait(lock, [this] { return pending_ == 0; });
+    await(written_, lock, [this] { return pending_ == 0; });
     stop_ = true;
   }
   queued_.notify_one();
   thread_.join();
+}
+
+template <typename Ready>
+void BlockWriter::await(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
+                        Ready ready) {
+  if (ready()) return;
+  // A thread that sleeps here is woken by the other one, and a scheduler may
+  // then run the woken thread on the waker's processor, taking turns with it,
+  // rather than on an idle one (seen on virtual machines): the two threads
+  // stop overlapping. Waits here are mostly shorter than one block's write,
+  // so the thread first stays awake for a while, giving way to any other.
+  lock.unlock();
+  const auto until = std::chrono::steady_clock::now() + kStayAwake;
+  while (!ready() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  lock.lock();
+  cv.wait(lock, ready);
 }
 
 bool BlockWriter::queue(size_t size) {
@@ -29,21 +46,21 @@ bool BlockWriter::queue(size_t size) {
   queued_.notify_one();
   // The next block is free once fewer blocks than the ring holds are pending:
   // the oldest of them is then not the next one.
-  written_.wait(lock, [this] { return pending_ < blocks_.size(); });
+  await(written_, lock, [this] { return pending_ < blocks_.size(); });
   filling_ = (filling_ + 1) % blocks_.size();
   return true;
 }
 
 bool BlockWriter::wait() {
   std::unique_lock<std::mutex> lock(mutex_);
-  written_.wait(lock, [this] { return pending_ == 0; });
+  await(written_, lock, [this] { return pending_ == 0; });
   return !failed_;
 }
 
 void BlockWriter::run() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    queued_.wait(lock, [this] { return pending_ > 0 || stop_; });
+    await(queued_, lock, [this] { return pending_ > 0 || stop_; });
     if (pending_ == 0) return;
     const char* data = blocks_[next_].data();
     size_t size = sizes_[next_];

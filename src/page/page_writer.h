@@ -1,6 +1,8 @@
 // Buffered output of page bytes.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstring>
@@ -59,6 +61,13 @@ class BlockWriter {
 
  private:
   void run();
+  // Waits until `ready()`, which reads only the atomic fields below; `lock`
+  // holds `mutex_` before and after.
+  template <typename Ready>
+  void await(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, Ready ready);
+
+  // How long a waiting thread stays awake before it sleeps.
+  static constexpr std::chrono::microseconds kStayAwake{200};
 
   ByteSink& sink_;
   std::vector<ByteBuffer> blocks_;
@@ -67,9 +76,10 @@ class BlockWriter {
   std::mutex mutex_;
   std::condition_variable queued_;   // a block was queued, or stop was set
   std::condition_variable written_;  // a block was written
-  size_t next_ = 0;     // the oldest block queued and not yet written
-  size_t pending_ = 0;  // blocks queued and not yet written
-  bool stop_ = false;
+  // Changed only under the mutex; the atomic ones are also read without it.
+  size_t next_ = 0;                  // the oldest block queued and not yet written
+  std::atomic<size_t> pending_{0};  // blocks queued and not yet written
+  std::atomic<bool> stop_{false};
   bool failed_ = false;
   std::thread thread_;  // started by the constructor once the fields above are set
 };
