@@ -17,7 +17,8 @@ with1g=1
 [[ "${1:-}" == "--no-1g" ]] && with1g=0
 pairs=${PAIRS:-5}
 
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZUVA_BUILD_TESTS=OFF >/dev/null
+# Built as the release packages are: optimised and statically linked.
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZUVA_STATIC=ON -DZUVA_BUILD_TESTS=OFF >/dev/null
 cmake --build build-bench -j2 >/dev/null
 bin=$PWD/build-bench/zuvaridaviredoz
 
