@@ -94,21 +94,34 @@ peak_kib() {
 stats() { sort -g | awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.3f %.3f %.3f\n", m, v[1], v[NR] }'; }
 median() { stats | cut -d' ' -f1; }
 
+# Writes and removes $1 bytes on tmpfs. A virtual machine may hand the memory
+# of removed files back to its host, and memory the host must give again costs
+# up to three times as much to write (seen here: `cat` copying the same 2 GB
+# page in 0.75 s or in 2.5 s). Memory freed just before a timed run is not
+# handed back yet, and is what the run gets first; so each timed run that
+# writes to tmpfs is preceded by this, for as many bytes as it writes.
+warm() {
+  head -c "$1" /dev/zero >warm.bin
+  rm -f warm.bin
+}
+
 # Times $pairs alternating pairs: the command (from the third argument on),
 # which writes the page $2, then `cat` copying that page. Prints the median,
 # min and max of the ratios; each pair's times go to standard error, labelled
 # $1.
 ratio_pairs() {
-  local label=$1 page=$2 i t c ratios=() ts=() cs=()
+  local label=$1 page=$2 i t c ratios=() ts=() cs=() bytes
   shift 2
-  # A first pair, not counted, so memory the machine has not handed out
-  # before is not charged to whichever of the two comes first.
+  # A first pair, not counted: it also tells the page's size.
   rm -f "$page" copy.html
   "$@"
   copy "$page" copy.html
+  bytes=$(stat -c %s "$page")
   for ((i = 0; i < pairs; ++i)); do
     rm -f "$page" copy.html
+    warm "$bytes"
     t=$(wall "$@")
+    warm "$bytes"
     c=$(wall copy "$page" copy.html)
     ratios+=("$(awk -v t="$t" -v c="$c" 'BEGIN { printf "%.4f\n", t / c }')")
     ts+=("$t")
@@ -168,16 +181,18 @@ repeat_block pic4.txt $((4 * MiB))
 repeat_block pic16.txt $((16 * MiB))
 mv rows64.txt pic64.txt
 # Rounds over the three sizes, so that whatever changes in the machine over
-# the run (here, the cost of memory it has handed back to its host) falls on
-# all three alike. Each round times, for each size, generate writing the page
+# the run falls on all three alike. Each round times, for each size, generate writing the page
 # to tmpfs, then `cat` copying that page (the floor, at the same size), then
 # generate writing to /dev/null (the tool's own work). One round first, not
 # counted, as in ratio_pairs.
-declare -A times_page times_cat times_null
+declare -A times_page times_cat times_null page_bytes
 for ((r = 0; r <= rounds; ++r)); do
   for size in "${sizes[@]}"; do
     rm -f page.html copy.html
+    ((r > 0)) && warm "${page_bytes[$size]}"
     t=$(wall gen "pic$size.txt" page.html)
+    page_bytes[$size]=$(stat -c %s page.html)
+    ((r > 0)) && warm "${page_bytes[$size]}"
     c=$(wall copy page.html copy.html)
     n=$(wall gen "pic$size.txt" /dev/null)
     ((r == 0)) && continue

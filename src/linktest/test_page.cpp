@@ -100,10 +100,10 @@ void Application::testLinks() {
   bool readFailed = false;
   bool written = false;
   {
-    // Written from this thread: copying links costs so little next to the
-    // kernel's copy of the page that a second thread gains nothing, and
-    // passing the buffers between two cores costs more.
-    PageWriter page(pageFile);
+    // Copying links costs little next to the system's copy of the page into
+    // the file, but overlapping the two still made a page of a million links
+    // a fifth faster.
+    PageWriter page(pageFile, PageWriter::kBackgroundBlockSize, PageWriter::Mode::background);
     page.write(kPageHeader);
     if (rereadable) {
       // The file was fine a moment ago; anything else now means it changed

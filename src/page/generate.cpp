@@ -8,13 +8,6 @@
 
 namespace zuva {
 
-namespace {
-// The page is written from a ring of PageWriter::kBackgroundBlocks blocks of
-// this size: 2 MiB in all. Blocks of 1 MiB were no faster, and took the peak
-// memory of a run from 5 to 7 MiB.
-constexpr size_t kPageBlock = size_t{512} * 1024;
-}  // namespace
-
 void Application::generatePage() {
   InputFile art = InputFile::open(artPath);
   if (!art.isOpen()) fatalStop("Could not open " + artPath + " file for reading");
@@ -34,7 +27,7 @@ void Application::generatePage() {
   bool readFailed = false;
   bool written = false;
   {
-    PageWriter page(pageFile, kPageBlock, PageWriter::Mode::background);
+    PageWriter page(pageFile, PageWriter::kBackgroundBlockSize, PageWriter::Mode::background);
     page.write(kPageHeader);
     LineReader lines(art);
     writePageBody(lines, linker, page, platform::kPageLineEnd);

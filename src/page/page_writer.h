@@ -110,6 +110,10 @@ class PageWriter {
   static constexpr size_t kDefaultCapacity = size_t{256} * 1024;
   // The blocks of `capacity` bytes in the background's ring.
   static constexpr size_t kBackgroundBlocks = 4;
+  // The capacity for writing a page to a file in the background: 2 MiB of
+  // blocks in all. Blocks of 1 MiB were no faster and took the peak memory
+  // of a run from 5 to 7 MiB.
+  static constexpr size_t kBackgroundBlockSize = size_t{512} * 1024;
 
   // A capacity below one byte is taken as one: put() always needs a free byte
   // after a flush.
