@@ -164,8 +164,11 @@ echo "peak RSS: 32 MiB picture $mem32 KiB, 64 MiB single line $memline KiB, 1 Gi
 
 spread_of() { printf '%s\n' "$@" | stats | awk '{ printf "%.1f", ($3 / $2 - 1) * 100 }'; }
 # Milliseconds per MiB of picture of a $1 MiB picture: the median of the
-# times in seconds that follow.
-per_mib() { printf '%s\n' "${@:2}" | median | awk -v s="$1" '{ printf "%.2f", $1 * 1000 / s }'; }
+# times in seconds listed in $2, separated by blanks.
+per_mib() {
+  # shellcheck disable=SC2086 # the times are words
+  printf '%s\n' $2 | median | awk -v s="$1" '{ printf "%.2f", $1 * 1000 / s }'
+}
 
 # What a run costs whatever the picture: starting, and the first touch of its
 # buffers' memory.
@@ -181,17 +184,17 @@ repeat_block pic4.txt $((4 * MiB))
 repeat_block pic16.txt $((16 * MiB))
 mv rows64.txt pic64.txt
 # Rounds over the three sizes, so that whatever changes in the machine over
-# the run falls on all three alike. Each round times, for each size, generate writing the page
-# to tmpfs, then `cat` copying that page (the floor, at the same size), then
-# generate writing to /dev/null (the tool's own work). One round first, not
-# counted, as in ratio_pairs.
+# the run falls on all three alike. Each round times, for each size, generate
+# writing the page to tmpfs, then `cat` copying that page (the floor, at the
+# same size), then generate writing to /dev/null (the tool's own work). One
+# round first, not counted, as in ratio_pairs; it also tells the page sizes.
 declare -A times_page times_cat times_null page_bytes
 for ((r = 0; r <= rounds; ++r)); do
   for size in "${sizes[@]}"; do
     rm -f page.html copy.html
     ((r > 0)) && warm "${page_bytes[$size]}"
     t=$(wall gen "pic$size.txt" page.html)
-    page_bytes[$size]=$(stat -c %s page.html)
+    ((r == 0)) && page_bytes[$size]=$(stat -c %s page.html)
     ((r > 0)) && warm "${page_bytes[$size]}"
     c=$(wall copy page.html copy.html)
     n=$(wall gen "pic$size.txt" /dev/null)
@@ -204,12 +207,9 @@ done
 rm -f page.html copy.html
 per_page=() per_cat=() per_null=() mems=()
 for size in "${sizes[@]}"; do
-  # shellcheck disable=SC2086 # the times are words
-  per_page+=("$(per_mib "$size" ${times_page[$size]})")
-  # shellcheck disable=SC2086
-  per_cat+=("$(per_mib "$size" ${times_cat[$size]})")
-  # shellcheck disable=SC2086
-  per_null+=("$(per_mib "$size" ${times_null[$size]})")
+  per_page+=("$(per_mib "$size" "${times_page[$size]}")")
+  per_cat+=("$(per_mib "$size" "${times_cat[$size]}")")
+  per_null+=("$(per_mib "$size" "${times_null[$size]}")")
   mems+=("$(peak_kib "$bin" -g "pic$size.txt" /dev/null links.txt)")
   rm -f "pic$size.txt"
 done

@@ -5,17 +5,17 @@
 
 namespace zuva {
 
-BlockWriter::BlockWriter(ByteSink& sink, size_t blockSize, size_t blockCount)
-    : sink_(sink), sizes_(blockCount < 2 ? 2 : blockCount) {
-  blocks_.reserve(sizes_.size());
-  for (size_t i = 0; i < sizes_.size(); ++i) blocks_.emplace_back(blockSize);
+BlockWriter::BlockWriter(ByteSink& sink, size_t blockSize, size_t blockCount) : sink_(sink) {
+  if (blockCount < 2) blockCount = 2;
+  blocks_.reserve(blockCount);
+  for (size_t i = 0; i < blockCount; ++i) blocks_.push_back({ByteBuffer(blockSize), 0});
   thread_ = std::thread(&BlockWriter::run, this);
 }
 
 BlockWriter::~BlockWriter() {
+  wait();
   {
-    std::unique_lock<std::mutex> lock(mutex_);
-    await(written_, lock, [this] { return pending_ == 0; });
+    std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
   }
   queued_.notify_one();
@@ -41,7 +41,7 @@ void BlockWriter::await(std::condition_variable& cv, std::unique_lock<std::mutex
 bool BlockWriter::queue(size_t size) {
   std::unique_lock<std::mutex> lock(mutex_);
   if (failed_) return false;
-  sizes_[filling_] = size;
+  blocks_[filling_].size = size;
   ++pending_;
   queued_.notify_one();
   // The next block is free once fewer blocks than the ring holds are pending:
@@ -62,8 +62,8 @@ void BlockWriter::run() {
   for (;;) {
     await(queued_, lock, [this] { return pending_ > 0 || stop_; });
     if (pending_ == 0) return;
-    const char* data = blocks_[next_].data();
-    size_t size = sizes_[next_];
+    const char* data = blocks_[next_].bytes.data();
+    size_t size = blocks_[next_].size;
     bool skip = failed_;
     lock.unlock();
     bool ok = skip || sink_.write(data, size);

@@ -51,7 +51,7 @@ class BlockWriter {
 
   // The block to fill next, `blockSize` bytes; it stays the caller's until
   // `queue` is called.
-  char* block() { return blocks_[filling_].data(); }
+  char* block() { return blocks_[filling_].bytes.data(); }
   // Queues the first `size` bytes of `block()` for writing and makes the next
   // block of the ring the one to fill, waiting until it has been written.
   // Once a write has failed, queues nothing and returns false.
@@ -69,10 +69,14 @@ class BlockWriter {
   // How long a waiting thread stays awake before it sleeps.
   static constexpr std::chrono::microseconds kStayAwake{200};
 
+  struct Block {
+    ByteBuffer bytes;
+    size_t size;  // the bytes queued
+  };
+
   ByteSink& sink_;
-  std::vector<ByteBuffer> blocks_;
-  std::vector<size_t> sizes_;  // the bytes queued of each block
-  size_t filling_ = 0;         // the block the caller fills
+  std::vector<Block> blocks_;
+  size_t filling_ = 0;  // the block the caller fills
   std::mutex mutex_;
   std::condition_variable queued_;   // a block was queued, or stop was set
   std::condition_variable written_;  // a block was written
@@ -148,7 +152,7 @@ class PageWriter {
   // false if any write so far failed.
   bool flush();
   // True once a write is known to have failed (in the background mode, a
-  // failure shows at the next block).
+  // failure shows at the next block handed over after it).
   bool failed() const { return failed_; }
   size_t capacity() const { return capacity_; }
 
