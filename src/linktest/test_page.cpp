@@ -7,6 +7,7 @@
 #include "app/console.h"
 #include "app/files.h"
 #include "app/platform.h"
+#include "page/escape.h"
 #include "page/frame.h"
 
 namespace zuva {
@@ -30,8 +31,8 @@ char* copy(char* to, std::string_view bytes) {
 
 TestBodyWriter::TestBodyWriter(PageWriter& out, std::string_view lineEnd)
     : out_(out),
-      afterText_(padded(std::string(" </a> <br>") + std::string(lineEnd) + "<br><img src=")),
-      afterImage_(padded(std::string(" border=0 alt='can you see your image?' > ") +
+      afterText_(padded(std::string(" </a> <br>") + std::string(lineEnd) + "<br><img src='")),
+      afterImage_(padded(std::string("' border=0 alt='can you see your image?' > ") +
                          std::string(lineEnd) + "<hr> <br>" + std::string(lineEnd))) {}
 
 std::string_view TestBodyWriter::afterText() const {
@@ -44,32 +45,37 @@ std::string_view TestBodyWriter::afterImage() const {
 
 void TestBodyWriter::linkEntry(std::string_view link) {
   if (out_.failed()) return;
+  attribute_.clear();
+  appendAttributeValue(attribute_, link);
+  text_.clear();
+  appendElementText(text_, link);
   // A million links make a page of hundreds of megabytes: each block is
   // copied straight into the writer's buffer, with room to spare for the
   // padded copies of the fixed texts.
   const std::string_view afterText = this->afterText();
   const std::string_view afterImage = this->afterImage();
   size_t size = kBeforeHref.size() + kAfterHref.size() + afterText.size() + afterImage.size() +
-                3 * link.size() + kCopyPadding;
+                2 * attribute_.size() + text_.size() + kCopyPadding;
   char* to = out_.room(size);
   if (!to) {
-    writeSlowly(link);
+    writeSlowly();
     return;
   }
   to = copy(to, kBeforeHref);
-  to = copy(to, link);
+  to = copy(to, attribute_);
   to = copy(to, kAfterHref);
-  to = copy(to, link);
+  to = copy(to, text_);
   to = copyPadded(to, afterText.data(), afterText.size());
-  to = copy(to, link);
+  to = copy(to, attribute_);
   to = copyPadded(to, afterImage.data(), afterImage.size());
   out_.commit(to);
 }
 
 // For a link too long for the writer's buffer.
-void TestBodyWriter::writeSlowly(std::string_view link) {
+void TestBodyWriter::writeSlowly() {
   for (std::string_view bytes :
-       {kBeforeHref, link, kAfterHref, link, afterText(), link, afterImage()})
+       {kBeforeHref, std::string_view(attribute_), kAfterHref, std::string_view(text_), afterText(),
+        std::string_view(attribute_), afterImage()})
     out_.write(bytes);
 }
 

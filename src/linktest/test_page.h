@@ -11,7 +11,8 @@
 namespace zuva {
 
 // Writes, for each link handed to it, a text link, the image, and a rule,
-// each line ending with the given line end. Ignore entries write nothing.
+// each line ending with the given line end; the link is written for each
+// place it stands (see escape.h). Ignore entries write nothing.
 // `out` must outlive the writer.
 class TestBodyWriter : public LinksVisitor {
  public:
@@ -23,13 +24,16 @@ class TestBodyWriter : public LinksVisitor {
  private:
   std::string_view afterText() const;
   std::string_view afterImage() const;
-  void writeSlowly(std::string_view link);
+  void writeSlowly();
 
   PageWriter& out_;
   // The fixed texts of the block, line ends included, each followed by
   // kCopyPadding bytes for copyPadded.
   std::string afterText_;   // between the link text and the image
   std::string afterImage_;  // after the image, to the end of the block
+  // The link being written, as an attribute value and as text.
+  std::string attribute_;
+  std::string text_;
 };
 
 // Writes the block of every link in `linkList`, in list order. Stops early

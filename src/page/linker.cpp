@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "page/escape.h"
+
 namespace zuva {
 
 namespace {
@@ -79,7 +81,7 @@ CharacterLinker::CharacterLinker(const StringList& linkList, const StringList& i
   for (size_t i = 0; i < tags; ++i) {
     size_t begin = openTags_.size();
     openTags_.append(kOpenStart);
-    if (!linkList.empty()) openTags_.append(linkList[i]);
+    if (!linkList.empty()) appendAttributeValue(openTags_, linkList[i]);
     openTags_.append(kOpenEnd);
     tagSpans_.push_back({begin, openTags_.size() - begin});
     if (openTags_.size() - begin > longestTag_) longestTag_ = openTags_.size() - begin;

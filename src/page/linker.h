@@ -49,7 +49,9 @@ class CharacterLinker {
   // True when the one-byte string `c` is an entry of the ignore list.
   bool isIgnored(std::string_view c) const;
 
-  // The converted line as a new string. `line` has no line end.
+  // The converted line as a new string: every character that is not ignored
+  // inside "<a href='" + its drawn link (see escape.h) + "'>" and "</a>", a
+  // blank as "&nbsp;", other characters as they are. `line` has no line end.
   std::string linkLine(std::string_view line);
 
   // Writes the conversion of `bytes`, a piece of a line, to `out`: the same
@@ -60,8 +62,8 @@ class CharacterLinker {
   const StringList& linkList_;
   PickSource& source_;
   bool ignored_[256];
-  // The opening tag "<a href='" + link + "'>" of every link, side by side,
-  // and where each one is in openTags_.
+  // The opening tag "<a href='" + link + "'>" of every link, the link written
+  // for the attribute, side by side, and where each one is in openTags_.
   struct TagSpan {
     size_t begin;
     size_t size;

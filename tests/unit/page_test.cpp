@@ -79,23 +79,28 @@ TEST(TestPage, ThreeLinesPerLinkInListOrder) {
   StringList links;
   links.append("http://a/1.jpg");
   links.append("b c");
+  links.append("x' onmouseover='y&<z>");
   StringSink sink;
   PageWriter out(sink);
   writeTestBody(links, out, "\n");
   out.flush();
   EXPECT_EQ(sink.bytes,
             "<a href='http://a/1.jpg'>http://a/1.jpg </a> <br>\n"
-            "<br><img src=http://a/1.jpg border=0 alt='can you see your image?' > \n"
+            "<br><img src='http://a/1.jpg' border=0 alt='can you see your image?' > \n"
             "<hr> <br>\n"
             "<a href='b c'>b c </a> <br>\n"
-            "<br><img src=b c border=0 alt='can you see your image?' > \n"
+            "<br><img src='b c' border=0 alt='can you see your image?' > \n"
+            "<hr> <br>\n"
+            "<a href='x&#39; onmouseover=&#39;y&amp;<z>'>x' onmouseover='y&amp;&lt;z> </a> <br>\n"
+            "<br><img src='x&#39; onmouseover=&#39;y&amp;<z>' border=0 "
+            "alt='can you see your image?' > \n"
             "<hr> <br>\n");
 }
 
-// The block of one link, put together the plain way.
+// The block of one link without "&", "'" or "<", put together the plain way.
 std::string testBlock(const std::string& link, const std::string& lineEnd) {
-  return "<a href='" + link + "'>" + link + " </a> <br>" + lineEnd + "<br><img src=" + link +
-         " border=0 alt='can you see your image?' > " + lineEnd + "<hr> <br>" + lineEnd;
+  return "<a href='" + link + "'>" + link + " </a> <br>" + lineEnd + "<br><img src='" + link +
+         "' border=0 alt='can you see your image?' > " + lineEnd + "<hr> <br>" + lineEnd;
 }
 
 TEST(TestPage, SameBytesForAnyBufferLinkLengthAndLineEnd) {

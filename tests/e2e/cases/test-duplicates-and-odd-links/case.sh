@@ -1,2 +1,2 @@
-# addresses as written, in file order, duplicates included; a blank breaks the unquoted src, as it is
+# addresses as written, in file order, duplicates included; one with a blank stays whole in the quoted src
 args=(-t page.html links.txt)
