@@ -152,6 +152,70 @@ function serve(dir) {
   });
 }
 
+// Addresses that are awkward in HTML: an apostrophe, "&" in a query, text
+// that looks like entities, a blank, markup and quotes, and three attempts
+// at script. Each must reach the browser exactly as written.
+const AWKWARD_ADDRESSES = [
+  "Saint_Peter's_Basilica.png",
+  'pic.png?id=7&size=large',
+  'a&amp;b&lt;c&copy;d.png',
+  'my picture.png',
+  '<b>"quoted"<i>.png',
+  'x onerror=alert(1)',
+  "x' onmouseover='alert(1)",
+  '<img src=y onerror=alert(1)>',
+];
+
+// The elements of a page and the attributes the tool writes on each;
+// anything else on a page made from plain pictures came from an input.
+const PAGE_ATTRIBUTES = {
+  HTML: [], HEAD: [], STYLE: ['type'], BODY: [], FONT: ['face'], A: ['href'], BR: [],
+  IMG: ['src', 'border', 'alt'], HR: [],
+};
+
+// Opens `url` in a new tab of `context`. Every dialog (alert, confirm,
+// prompt) that script on it opens is dismissed and counted, as is every
+// uncaught error. Returns the page and its counts.
+async function openWatched(context, url) {
+  const page = await context.newPage();
+  const seen = { dialogs: [], errors: [] };
+  page.on('dialog', (d) => { seen.dialogs.push(d.message()); d.dismiss().catch(() => {}); });
+  page.on('pageerror', (e) => seen.errors.push(String(e)));
+  await page.goto(url, { waitUntil: 'load', timeout: 20000 });
+  return { page, seen };
+}
+
+// What on `page` is not markup the tool writes: other elements, other
+// attributes.
+async function strayMarkup(page) {
+  return page.evaluate((allowed) => {
+    const found = [];
+    for (const el of document.querySelectorAll('*')) {
+      const ok = allowed[el.tagName];
+      if (!ok) { found.push('element ' + el.tagName); continue; }
+      for (const a of el.attributes) if (!ok.includes(a.name)) found.push(`${el.tagName} attribute ${a.name}`);
+    }
+    return found;
+  }, PAGE_ATTRIBUTES);
+}
+
+// Moves the mouse over the middle of every link of `page`, in a viewport as
+// large as the page so that each is on screen, then waits a moment for any
+// handler that hovering might have started.
+async function hoverEveryLink(page) {
+  const size = await page.evaluate(() => ({
+    width: document.documentElement.scrollWidth, height: document.documentElement.scrollHeight,
+  }));
+  await page.setViewportSize({ width: Math.max(size.width, 200), height: Math.max(size.height, 200) });
+  const points = await page.evaluate(() => [...document.querySelectorAll('a')].map((a) => {
+    const r = a.getClientRects()[0];
+    return r ? { x: r.left + r.width / 2, y: r.top + r.height / 2 } : null;
+  }));
+  for (const p of points) if (p) await page.mouse.move(p.x, p.y);
+  await page.waitForTimeout(100);
+  return points.filter((p) => p).length;
+}
+
 // The start of every check: the tool named on the command line (resolved
 // here, as it runs inside a scratch folder), the browser, and a scratch
 // folder served on 127.0.0.1.
@@ -183,5 +247,5 @@ function runCheck(main) {
 
 module.exports = {
   SKIP, skipOrFail, launch, runTool, parseLinks, pictureRows, makePicker, makePng, serve,
-  setUp, teardown, runCheck,
+  setUp, teardown, runCheck, AWKWARD_ADDRESSES, openWatched, strayMarkup, hoverEveryLink,
 };

@@ -1,7 +1,9 @@
 'use strict';
 // Renders generated pages in headless Chromium and checks what a user sees:
-// every character at its row and column, linked to the drawn address, and
-// links in the colour of plain text.
+// every character at its row and column, linked to the drawn address exactly
+// as the links file writes it, links in the colour of plain text, and no
+// markup or script that the tool did not write, also after hovering every
+// link.
 const fs = require('fs');
 const path = require('path');
 const c = require('./common');
@@ -20,6 +22,10 @@ const cases = [
   { name: 'markup',
     picture: Buffer.from('< 3 <3 a&b\n"q" \'s\' x>y\n& ; &x <\n'),
     links: Buffer.from('#ignore\n~\n#links\nhttp://127.0.0.1/one.png\nhttp://127.0.0.1/two.png\n') },
+  // Every address is drawn at least once by this picture.
+  { name: 'awkward-addresses', everyAddress: true,
+    picture: Buffer.from('~#~#~#~\n#~#~#~#\n~#~#~#~\n#~#~#~#\n~~~~~~~\n## ####\n'),
+    links: Buffer.from('#ignore\n~\n#links\n' + c.AWKWARD_ADDRESSES.join('\n') + '\n') },
 ];
 
 async function measure(page) {
@@ -74,9 +80,10 @@ async function main() {
       fs.writeFileSync(path.join(dir, 'picture.txt'), tc.picture);
       fs.writeFileSync(path.join(dir, 'links.txt'), tc.links);
       c.runTool(bin, ['-g', 'picture.txt', 'page.html', 'links.txt'], dir);
-      const page = await context.newPage();
-      await page.goto(server.base + tc.name + '/page.html', { timeout: 20000 });
+      const { page, seen } = await c.openWatched(context, server.base + tc.name + '/page.html');
       const got = await measure(page);
+      const stray = await c.strayMarkup(page);
+      const hovered = await c.hoverEveryLink(page);
       await page.close();
 
       const { ignore, links } = c.parseLinks(tc.links);
@@ -112,6 +119,15 @@ async function main() {
         errors.push(`link colour ${got.linkColor} differs from text colour ${got.textColor}`);
       }
       if (!got.linkColor) errors.push('no link on the page');
+      if (stray.length) errors.push('markup the tool does not write: ' + stray.join(', '));
+      if (seen.dialogs.length || seen.errors.length) {
+        errors.push(`script ran: dialogs ${JSON.stringify(seen.dialogs)}, errors ${JSON.stringify(seen.errors)}`);
+      }
+      if (!hovered) errors.push('no link to hover');
+      if (tc.everyAddress) {
+        const drawn = new Set(got.rows.flat().map((cell) => cell.href));
+        for (const a of links) if (!drawn.has(a)) errors.push(`address never drawn: ${a}`);
+      }
       if (errors.length) {
         failed++;
         console.log(`FAIL generate ${tc.name}:\n  ` + errors.slice(0, 10).join('\n  ') +
