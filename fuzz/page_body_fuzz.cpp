@@ -1,6 +1,7 @@
 // Checks the streamed page body against one built a line at a time, and
 // checks by parsing that every character that is not ignored sits inside
-// exactly one link and every ignored one outside any.
+// exactly one link and every ignored one outside any, and that every href,
+// read back as a browser reads a quoted attribute, is the drawn address.
 // Input: one byte of buffer sizes, one byte L, L bytes of links file, then
 // the picture.
 #include <cstdint>
@@ -31,6 +32,36 @@ bool ignoredIn(const zuva::StringList& ignoreList, char c) {
 void expectAt(const std::string& text, size_t& pos, std::string_view what) {
   check(text.compare(pos, what.size(), what) == 0);
   pos += what.size();
+}
+
+// Reads the attribute value at `pos` up to its closing "'" and steps over
+// it, undoing exactly the two replacements an address gets there. Any other
+// "&" or a "'" inside the value would read back differently, so neither may
+// be left.
+std::string readAttributeValue(const std::string& text, size_t& pos) {
+  const size_t end = text.find('\'', pos);
+  check(end != std::string::npos);
+  std::string value;
+  while (pos < end) {
+    if (text[pos] != '&') {
+      value += text[pos++];
+    } else if (text.compare(pos, 5, "&amp;") == 0) {
+      value += '&';
+      pos += 5;
+    } else {
+      check(text.compare(pos, 5, "&#39;") == 0);
+      value += '\'';
+      pos += 5;
+    }
+  }
+  ++pos;
+  return value;
+}
+
+bool inList(const zuva::StringList& list, std::string_view entry) {
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i] == entry) return true;
+  return false;
 }
 
 }  // namespace
@@ -85,8 +116,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       check(ignored == linker.isIgnored(std::string_view(&c, 1)));
       if (!ignored) {
         expectAt(body, pos, "<a href='");
-        expectAt(body, pos, linker.pickLink());
-        expectAt(body, pos, "'>");
+        const std::string address = readAttributeValue(body, pos);
+        check(address == linker.pickLink());
+        check(linkList.empty() ? address.empty() : inList(linkList, address));
+        expectAt(body, pos, ">");
       }
       expectAt(body, pos, c == ' ' ? std::string_view("&nbsp;") : std::string_view(&c, 1));
       if (!ignored) expectAt(body, pos, "</a>");
