@@ -45,37 +45,34 @@ std::string_view TestBodyWriter::afterImage() const {
 
 void TestBodyWriter::linkEntry(std::string_view link) {
   if (out_.failed()) return;
-  attribute_.clear();
-  appendAttributeValue(attribute_, link);
-  text_.clear();
-  appendElementText(text_, link);
+  const std::string_view attribute = attributeValue(link, attributeScratch_);
+  const std::string_view text = elementText(link, textScratch_);
   // A million links make a page of hundreds of megabytes: each block is
   // copied straight into the writer's buffer, with room to spare for the
   // padded copies of the fixed texts.
   const std::string_view afterText = this->afterText();
   const std::string_view afterImage = this->afterImage();
   size_t size = kBeforeHref.size() + kAfterHref.size() + afterText.size() + afterImage.size() +
-                2 * attribute_.size() + text_.size() + kCopyPadding;
+                2 * attribute.size() + text.size() + kCopyPadding;
   char* to = out_.room(size);
   if (!to) {
-    writeSlowly();
+    writeSlowly(attribute, text);
     return;
   }
   to = copy(to, kBeforeHref);
-  to = copy(to, attribute_);
+  to = copy(to, attribute);
   to = copy(to, kAfterHref);
-  to = copy(to, text_);
+  to = copy(to, text);
   to = copyPadded(to, afterText.data(), afterText.size());
-  to = copy(to, attribute_);
+  to = copy(to, attribute);
   to = copyPadded(to, afterImage.data(), afterImage.size());
   out_.commit(to);
 }
 
 // For a link too long for the writer's buffer.
-void TestBodyWriter::writeSlowly() {
+void TestBodyWriter::writeSlowly(std::string_view attribute, std::string_view text) {
   for (std::string_view bytes :
-       {kBeforeHref, std::string_view(attribute_), kAfterHref, std::string_view(text_), afterText(),
-        std::string_view(attribute_), afterImage()})
+       {kBeforeHref, attribute, kAfterHref, text, afterText(), attribute, afterImage()})
     out_.write(bytes);
 }
 

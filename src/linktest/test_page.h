@@ -24,16 +24,16 @@ class TestBodyWriter : public LinksVisitor {
  private:
   std::string_view afterText() const;
   std::string_view afterImage() const;
-  void writeSlowly();
+  void writeSlowly(std::string_view attribute, std::string_view text);
 
   PageWriter& out_;
   // The fixed texts of the block, line ends included, each followed by
   // kCopyPadding bytes for copyPadded.
   std::string afterText_;   // between the link text and the image
   std::string afterImage_;  // after the image, to the end of the block
-  // The link being written, as an attribute value and as text.
-  std::string attribute_;
-  std::string text_;
+  // Room for a link that must be escaped, as an attribute value and as text.
+  std::string attributeScratch_;
+  std::string textScratch_;
 };
 
 // Writes the block of every link in `linkList`, in list order. Stops early

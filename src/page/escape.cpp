@@ -1,36 +1,45 @@
 #include "page/escape.h"
 
+#include <cstring>
+
 namespace zuva {
 
 namespace {
 
-// Appends `bytes`, with every byte for which `replacement` gives a text
-// written as that text. Runs of plain bytes are appended whole.
-template <typename Replacement>
-void appendReplacing(std::string& out, std::string_view bytes, Replacement replacement) {
-  size_t plain = 0;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const char* text = replacement(bytes[i]);
-    if (!text) continue;
-    out.append(bytes.data() + plain, i - plain);
-    out.append(text);
-    plain = i + 1;
+// Nearly every address holds neither byte: two searches (memchr compares
+// many bytes at once) cost less than looking at each byte in turn.
+bool holdsEither(std::string_view bytes, char a, char b) {
+  return !bytes.empty() &&
+         (std::memchr(bytes.data(), a, bytes.size()) || std::memchr(bytes.data(), b, bytes.size()));
+}
+
+// `bytes` with every `a` written as `forA` and every `b` as `forB`, in
+// `scratch`. Kept out of line: the rare address that needs it must not slow
+// down the common one.
+[[gnu::noinline]] std::string_view replaceTwo(std::string_view bytes, std::string& scratch, char a,
+                                              const char* forA, char b, const char* forB) {
+  scratch.clear();
+  for (char c : bytes) {
+    if (c == a)
+      scratch += forA;
+    else if (c == b)
+      scratch += forB;
+    else
+      scratch += c;
   }
-  out.append(bytes.data() + plain, bytes.size() - plain);
+  return scratch;
 }
 
 }  // namespace
 
-void appendAttributeValue(std::string& out, std::string_view bytes) {
-  appendReplacing(out, bytes, [](char c) -> const char* {
-    return c == '&' ? "&amp;" : c == '\'' ? "&#39;" : nullptr;
-  });
+std::string_view attributeValue(std::string_view bytes, std::string& scratch) {
+  if (!holdsEither(bytes, '&', '\'')) return bytes;
+  return replaceTwo(bytes, scratch, '&', "&amp;", '\'', "&#39;");
 }
 
-void appendElementText(std::string& out, std::string_view bytes) {
-  appendReplacing(out, bytes, [](char c) -> const char* {
-    return c == '&' ? "&amp;" : c == '<' ? "&lt;" : nullptr;
-  });
+std::string_view elementText(std::string_view bytes, std::string& scratch) {
+  if (!holdsEither(bytes, '&', '<')) return bytes;
+  return replaceTwo(bytes, scratch, '&', "&amp;", '<', "&lt;");
 }
 
 }  // namespace zuva

@@ -78,10 +78,11 @@ CharacterLinker::CharacterLinker(const StringList& linkList, const StringList& i
 
   // Without links every linked character gets an empty address.
   size_t tags = linkList.empty() ? 1 : linkList.size();
+  std::string scratch;
   for (size_t i = 0; i < tags; ++i) {
     size_t begin = openTags_.size();
     openTags_.append(kOpenStart);
-    if (!linkList.empty()) appendAttributeValue(openTags_, linkList[i]);
+    if (!linkList.empty()) openTags_.append(attributeValue(linkList[i], scratch));
     openTags_.append(kOpenEnd);
     tagSpans_.push_back({begin, openTags_.size() - begin});
     if (openTags_.size() - begin > longestTag_) longestTag_ = openTags_.size() - begin;

@@ -31,11 +31,11 @@ const EscapeCase kEscapeCases[] = {
 
 TEST(Escape, EachPlaceGetsItsOwnReplacementsAndNothingElse) {
   for (const EscapeCase& c : kEscapeCases) {
-    std::string attribute = "=", text = "=";
-    appendAttributeValue(attribute, c.bytes);
-    appendElementText(text, c.bytes);
-    EXPECT_EQ(attribute, "=" + c.attribute) << c.bytes;
-    EXPECT_EQ(text, "=" + c.text) << c.bytes;
+    // Scratch left over from an earlier address must not show.
+    std::string scratch = "left over";
+    EXPECT_EQ(attributeValue(c.bytes, scratch), c.attribute) << c.bytes;
+    scratch = "left over";
+    EXPECT_EQ(elementText(c.bytes, scratch), c.text) << c.bytes;
   }
 }
 
