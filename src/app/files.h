@@ -4,8 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "links/line_reader.h"
-#include "page/page_writer.h"
+#include "io/bytes.h"
 
 namespace zuva {
 

@@ -9,15 +9,6 @@ constexpr char kEndOfFile = 26;
 constexpr char kBom[] = "\xEF\xBB\xBF";
 }  // namespace
 
-size_t StringSource::read(char* buffer, size_t capacity, bool&) {
-  size_t n = bytes_.size();
-  if (n > capacity) n = capacity;
-  if (n > chunk_) n = chunk_;
-  std::memcpy(buffer, bytes_.data(), n);
-  bytes_.remove_prefix(n);
-  return n;
-}
-
 LineReader::LineReader(ByteSource& source, size_t bufferSize)
     : source_(source), buffer_(bufferSize < 4 ? 4 : bufferSize) {}
 

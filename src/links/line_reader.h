@@ -11,32 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "links/byte_buffer.h"
+#include "io/bytes.h"
 
 namespace zuva {
-
-// Where the bytes come from.
-class ByteSource {
- public:
-  virtual ~ByteSource() = default;
-  // Reads up to `capacity` bytes into `buffer`. Returns the number read, 0 at
-  // the end of the input. On a read error returns 0 and sets `error`.
-  virtual size_t read(char* buffer, size_t capacity, bool& error) = 0;
-};
-
-// A source over bytes in memory. The bytes must outlive the source.
-class StringSource : public ByteSource {
- public:
-  // `chunk` limits how many bytes one read returns, so tests can split input
-  // at every position.
-  explicit StringSource(std::string_view bytes, size_t chunk = static_cast<size_t>(-1))
-      : bytes_(bytes), chunk_(chunk) {}
-  size_t read(char* buffer, size_t capacity, bool& error) override;
-
- private:
-  std::string_view bytes_;
-  size_t chunk_;
-};
 
 // One piece of a line. A long line comes in several pieces; the last piece of
 // every line (possibly empty) has `endsLine` set. Nothing is ever returned for

@@ -13,27 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "links/byte_buffer.h"
+#include "io/bytes.h"
 
 namespace zuva {
-
-// Where the bytes go.
-class ByteSink {
- public:
-  virtual ~ByteSink() = default;
-  // Writes all `size` bytes; false on an error.
-  virtual bool write(const char* data, size_t size) = 0;
-};
-
-// A sink that collects the bytes in memory.
-class StringSink : public ByteSink {
- public:
-  bool write(const char* data, size_t size) override {
-    bytes.append(data, size);
-    return true;
-  }
-  std::string bytes;
-};
 
 // Writes blocks to a sink on a thread of its own, in the order they are
 // queued, from a ring of blocks that it owns: the caller fills one block while
