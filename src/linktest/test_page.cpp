@@ -55,10 +55,6 @@ void TestBodyWriter::linkEntry(std::string_view link) {
   size_t size = kBeforeHref.size() + kAfterHref.size() + afterText.size() + afterImage.size() +
                 2 * attribute.size() + text.size() + kCopyPadding;
   char* to = out_.room(size);
-  if (!to) {
-    writeSlowly(attribute, text);
-    return;
-  }
   to = copy(to, kBeforeHref);
   to = copy(to, attribute);
   to = copy(to, kAfterHref);
@@ -67,13 +63,6 @@ void TestBodyWriter::linkEntry(std::string_view link) {
   to = copy(to, attribute);
   to = copyPadded(to, afterImage.data(), afterImage.size());
   out_.commit(to);
-}
-
-// For a link too long for the writer's buffer.
-void TestBodyWriter::writeSlowly(std::string_view attribute, std::string_view text) {
-  for (std::string_view bytes :
-       {kBeforeHref, attribute, kAfterHref, text, afterText(), attribute, afterImage()})
-    out_.write(bytes);
 }
 
 void writeTestBody(const StringList& linkList, PageWriter& out, std::string_view lineEnd) {
@@ -100,35 +89,25 @@ void Application::testLinks() {
   OutputFile pageFile = OutputFile::open(pagePath);
   if (!pageFile.isOpen()) fatalStop("Could not open " + pagePath + " file for writing");
 
-  bool readFailed = false;
-  bool written = false;
-  {
-    // Copying links costs little next to the system's copy of the page into
-    // the file, but overlapping the two still made a page of a million links
-    // a fifth faster.
-    PageWriter page(pageFile, PageWriter::kBackgroundBlockSize, PageWriter::Mode::background);
-    page.write(kPageHeader);
-    if (rereadable) {
-      // The file was fine a moment ago; anything else now means it changed
-      // or failed under us.
-      readFailed = !links.rewind();
-      if (!readFailed) {
-        TestBodyWriter body(page, platform::kPageLineEnd);
-        LineReader lines(links);
-        readFailed = readLinks(lines, body) != LinksResult::ok;
-      }
-    } else {
-      writeTestBody(linkList, page, platform::kPageLineEnd);
-    }
-    links.close();
+  PageWriter page(pageFile);
+  page.write(kPageHeader);
+  if (rereadable) {
+    // The file was fine a moment ago; anything else now means it changed or
+    // failed under us.
+    bool readFailed = !links.rewind();
     if (!readFailed) {
-      page.write(kPageFooterFont);
-      page.write(kPageFooterEnd);
-      written = page.flush();
+      TestBodyWriter body(page, platform::kPageLineEnd);
+      LineReader lines(links);
+      readFailed = readLinks(lines, body) != LinksResult::ok;
     }
-  }  // the page writer's thread is done with the page here, before any stop
-  if (readFailed) fatalStop("Could not read " + linksPath + " file");
-  if (!written || !pageFile.close()) fatalStop("Could not write " + pagePath + " file");
+    if (readFailed) fatalStop("Could not read " + linksPath + " file");
+  } else {
+    writeTestBody(linkList, page, platform::kPageLineEnd);
+  }
+  links.close();
+  page.write(kPageFooterFont);
+  page.write(kPageFooterEnd);
+  if (!page.flush() || !pageFile.close()) fatalStop("Could not write " + pagePath + " file");
   printLine("tested successfuly");
   printLine("use your browser to see if all images are seen in file " + pagePath);
 }

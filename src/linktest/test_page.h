@@ -24,7 +24,6 @@ class TestBodyWriter : public LinksVisitor {
  private:
   std::string_view afterText() const;
   std::string_view afterImage() const;
-  void writeSlowly(std::string_view attribute, std::string_view text);
 
   PageWriter& out_;
   // The fixed texts of the block, line ends included, each followed by

@@ -27,37 +27,6 @@ constexpr std::string_view kClose = "</a>";
 constexpr char kBlankBlock[8] = "&nbsp;";
 constexpr size_t kSlack = kCopyPadding + sizeof kBlankBlock + kClose.size();
 
-// Puts a character's bytes straight into the writer's buffer at `p`.
-struct IntoBuffer {
-  char*& p;
-  void tag(const char* data, size_t size) { p = copyPadded(p, data, size); }
-  void character(char c) {
-    const bool blank = c == ' ';
-    std::memcpy(p, kBlankBlock, sizeof kBlankBlock);
-    p[0] = blank ? kBlankBlock[0] : c;
-    p += blank ? kBlank.size() : 1;
-  }
-  void close(bool linked) {
-    std::memcpy(p, kClose.data(), kClose.size());
-    p += linked ? kClose.size() : 0;
-  }
-};
-
-// Hands a character's bytes to the writer's bounds-checked writes.
-struct ThroughWriter {
-  PageWriter& out;
-  void tag(const char* data, size_t size) { out.write(data, size); }
-  void character(char c) {
-    if (c == ' ')
-      out.write(kBlank);
-    else
-      out.put(c);
-  }
-  void close(bool linked) {
-    if (linked) out.write(kClose);
-  }
-};
-
 }  // namespace
 
 PickSource& PickSource::process() {
@@ -110,37 +79,34 @@ std::string CharacterLinker::linkLine(std::string_view line) {
   return std::move(sink.bytes);
 }
 
-// The bytes of one character, handed to `emit` (IntoBuffer, ThroughWriter):
-// its opening tag and "</a>" around it unless it is ignored, and "&nbsp;" for
-// a blank.
-template <typename Emit>
-inline void CharacterLinker::Step::operator()(char c, Emit emit) {
+// Writes the bytes of one character at `p` and advances it: its opening tag
+// and "</a>" around it unless it is ignored, and "&nbsp;" for a blank.
+inline void CharacterLinker::Step::operator()(char c, char*& p) {
   const bool linked = !ignored[static_cast<unsigned char>(c)];
   // Only a linked character draws a value, but the lookup is made for both.
   PickSource drawn = source;
   const TagSpan& tag = spans[tagForValue[drawn.next()]];
   if (linked) source = drawn;
-  emit.tag(tags + tag.begin, linked ? tag.size : 0);
-  emit.character(c);
-  emit.close(linked);
+  p = copyPadded(p, tags + tag.begin, linked ? tag.size : 0);
+  const bool blank = c == ' ';
+  std::memcpy(p, kBlankBlock, sizeof kBlankBlock);
+  p[0] = blank ? kBlankBlock[0] : c;
+  p += blank ? kBlank.size() : 1;
+  std::memcpy(p, kClose.data(), kClose.size());
+  p += linked ? kClose.size() : 0;
 }
 
 void CharacterLinker::linkPiece(std::string_view bytes, PageWriter& out) {
   // The hot loop: ask the writer once for room enough for a run of characters
-  // at their longest (tag, "&nbsp;", "</a>") and fill it directly.
+  // at their longest (tag, "&nbsp;", "</a>") and fill it directly. A tag
+  // longer than the writer's buffer makes the buffer grow to hold it.
   const size_t widest = longestTag_ + kSlack;
-  const size_t run = out.capacity() / widest;
+  const size_t run = out.capacity() / widest > 0 ? out.capacity() / widest : 1;
   Step step{ignored_, tagForValue_.data(), tagSpans_.data(), openTags_.data(), source_};
   while (!bytes.empty()) {
-    size_t count = bytes.size() < run ? bytes.size() : run;
-    char* p = count > 0 ? out.room(count * widest) : nullptr;
-    if (!p) {
-      // A link longer than the writer's buffer: through its bounds-checked
-      // writes, one character at a time.
-      for (char c : bytes) step(c, ThroughWriter{out});
-      break;
-    }
-    for (char c : bytes.substr(0, count)) step(c, IntoBuffer{p});
+    const size_t count = bytes.size() < run ? bytes.size() : run;
+    char* p = out.room(count * widest);
+    for (char c : bytes.substr(0, count)) step(c, p);
     out.commit(p);
     bytes.remove_prefix(count);
   }

@@ -84,8 +84,7 @@ class CharacterLinker {
     const TagSpan* spans;
     const char* tags;
     PickSource source;
-    template <typename Emit>
-    void operator()(char c, Emit emit);
+    void operator()(char c, char*& p);
   };
 };
 

@@ -136,24 +136,37 @@ TEST(CharacterLinker, PiecesGiveTheSameBytesAsWholeLines) {
   EXPECT_EQ(sink.bytes, whole.linkLine(line));
 }
 
-// The fast path copies tags in fixed-size blocks; around and past the block
-// sizes it must give the bytes of the character-by-character path (taken for
-// a buffer too small for any run).
-TEST(CharacterLinker, TagsOfEveryLengthGiveTheSameBytesOnBothPaths) {
+// Tags are copied in fixed-size blocks; around and past the block sizes, and
+// into a writer whose buffer is too small for even one tag (it grows), every
+// tag must come out whole.
+TEST(CharacterLinker, TagsOfEveryLengthComeOutWholeInAnyWriter) {
   StringList ignore = listOf({"~"});
   std::string line;
   for (int i = 0; i < 3000; ++i) line += "~ #~~+ ~*"[i * 5 % 9];
   for (size_t length : {size_t{1}, size_t{52}, size_t{53}, size_t{54}, size_t{85}, size_t{86},
                         size_t{87}, size_t{300}}) {
     StringList links = listOf({std::string(length, 'a'), std::string(length / 2 + 1, 'b'), "c"});
-    PickSource fastSource, slowSource;
-    CharacterLinker fast(links, ignore, fastSource);
-    CharacterLinker slow(links, ignore, slowSource);
-    StringSink sink;
-    PageWriter out(sink, 1);
-    slow.linkPiece(line, out);
-    ASSERT_TRUE(out.flush());
-    EXPECT_EQ(fast.linkLine(line), sink.bytes) << "link of " << length;
+    // The conversion put together the plain way.
+    std::string expected;
+    PickSource draws;
+    for (char c : line) {
+      if (c == '~') {
+        expected += c;
+        continue;
+      }
+      expected += "<a href='" + std::string(links[pickIndex(draws.next(), links.size())]) + "'>";
+      expected += c == ' ' ? std::string("&nbsp;") : std::string(1, c);
+      expected += "</a>";
+    }
+    for (size_t capacity : {size_t{1}, size_t{100}, PageWriter::kDefaultCapacity}) {
+      PickSource source;
+      CharacterLinker linker(links, ignore, source);
+      StringSink sink;
+      PageWriter out(sink, capacity);
+      linker.linkPiece(line, out);
+      ASSERT_TRUE(out.flush());
+      EXPECT_EQ(sink.bytes, expected) << "link of " << length << ", capacity " << capacity;
+    }
   }
 }
 

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "linktest/test_page.h"
 #include "page/frame.h"
@@ -137,70 +135,65 @@ class FullSink : public ByteSink {
 };
 
 TEST(PageWriter, AFailedWriteStaysFailedAndStopsTheBody) {
-  for (PageWriter::Mode mode : {PageWriter::Mode::direct, PageWriter::Mode::background}) {
-    FullSink sink;
-    PageWriter out(sink, 16, mode);
-    StringList ignore, links;
-    PickSource source;
-    CharacterLinker linker(links, ignore, source);
-    std::string picture(100000, '#');
-    StringSource input(picture);
-    LineReader lines(input, 64);
-    writePageBody(lines, linker, out, "\n");
-    EXPECT_TRUE(out.failed());
-    EXPECT_FALSE(out.flush());
-    EXPECT_EQ(sink.writes, 1);
-    EXPECT_LT(source.next(), 32768);  // sanity: the source is still usable
-  }
+  FullSink sink;
+  PageWriter out(sink, 16);
+  StringList ignore, links;
+  PickSource source;
+  CharacterLinker linker(links, ignore, source);
+  std::string picture(100000, '#');
+  StringSource input(picture);
+  LineReader lines(input, 64);
+  writePageBody(lines, linker, out, "\n");
+  EXPECT_TRUE(out.failed());
+  EXPECT_FALSE(out.flush());
+  EXPECT_EQ(sink.writes, 1);
 }
 
 // Every capacity, even one too small to hold anything, passes on exactly the
-// bytes written, in order, whichever way they come.
+// bytes written, in order, whichever way they come; room asked for beyond the
+// capacity is given all the same.
 TEST(PageWriter, AnyCapacityKeepsTheBytesInOrder) {
-  for (PageWriter::Mode mode : {PageWriter::Mode::direct, PageWriter::Mode::background}) {
-    for (size_t capacity : {size_t{0}, size_t{1}, size_t{2}, size_t{7}}) {
-      StringSink sink;
-      PageWriter out(sink, capacity, mode);
-      out.put('<');
-      out.write("a href='x'>");
-      out.put('#');
-      out.write("");
-      out.write("</a>");
-      EXPECT_TRUE(out.flush());
-      EXPECT_EQ(sink.bytes, "<a href='x'>#</a>") << "capacity " << capacity;
-    }
+  for (size_t capacity : {size_t{0}, size_t{1}, size_t{2}, size_t{7}}) {
+    StringSink sink;
+    PageWriter out(sink, capacity);
+    out.put('<');
+    out.write("a href='x'>");
+    out.put('#');
+    out.write("");
+    char* room = out.room(8);
+    std::memcpy(room, "</a>|", 5);
+    out.commit(room + 5);
+    out.write("</a>");
+    EXPECT_TRUE(out.flush());
+    EXPECT_EQ(sink.bytes, "<a href='x'>#</a>|</a>") << "capacity " << capacity;
   }
 }
 
-// In the background, blocks are written while the next is filled: many of
-// them, of every size (writes larger than the buffer go straight through),
-// still arrive whole and in order.
-TEST(PageWriter, InTheBackgroundManyBlocksArriveInOrder) {
+// Many writes of every size, some larger than the buffer, and rooms of every
+// size arrive whole and in order.
+TEST(PageWriter, WritesOfEverySizeArriveInOrder) {
   std::string expected;
   StringSink sink;
-  {
-    PageWriter out(sink, 100, PageWriter::Mode::background);
-    for (int i = 0; i < 20000; ++i) {
-      std::string piece = std::to_string(i) + std::string(static_cast<size_t>(i % 151), 'x');
-      out.write(piece);
-      expected += piece;
-      if (char* room = out.room(3)) {
-        std::memcpy(room, "|#|", 3);
-        out.commit(room + 3);
-        expected += "|#|";
-      }
-    }
-    EXPECT_TRUE(out.flush());
+  PageWriter out(sink, 100);
+  for (int i = 0; i < 20000; ++i) {
+    std::string piece = std::to_string(i) + std::string(static_cast<size_t>(i % 151), 'x');
+    out.write(piece);
+    expected += piece;
+    const size_t size = static_cast<size_t>(i % 131);
+    char* room = out.room(size + 1);
+    std::memset(room, 'a' + i % 26, size);
+    out.commit(room + size);
+    expected += std::string(size, static_cast<char>('a' + i % 26));
   }
+  EXPECT_TRUE(out.flush());
   EXPECT_EQ(sink.bytes, expected);
 }
 
-// A sink that is slow to write and fails at its `failAt`-th write.
-class SlowFailingSink : public ByteSink {
+// A sink that fails at its `failAt`-th write.
+class FailingSink : public ByteSink {
  public:
-  explicit SlowFailingSink(int failAt) : failAt_(failAt) {}
+  explicit FailingSink(int failAt) : failAt_(failAt) {}
   bool write(const char* data, size_t size) override {
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
     if (++writes == failAt_) return false;
     bytes.append(data, size);
     return true;
@@ -212,20 +205,16 @@ class SlowFailingSink : public ByteSink {
   int failAt_;
 };
 
-// The background's ring fills up behind a slow sink; after a failed write,
-// the blocks still queued are dropped unwritten and the writer stays failed,
-// whichever of the ring's blocks the failure hit.
-TEST(PageWriter, InTheBackgroundAFailureDropsTheBlocksQueuedBehindIt) {
-  const size_t blocks = PageWriter::kBackgroundBlocks;
-  for (int failAt = 1; failAt <= static_cast<int>(2 * blocks + 1); ++failAt) {
-    SlowFailingSink sink(failAt);
-    PageWriter out(sink, 10, PageWriter::Mode::background);
+// After a failed write nothing more reaches the sink, and the writer stays
+// failed, wherever the failure came.
+TEST(PageWriter, AFailureDropsEverythingAfterIt) {
+  for (int failAt = 1; failAt <= 5; ++failAt) {
+    FailingSink sink(failAt);
+    PageWriter out(sink, 10);
     std::string all;
-    for (int i = 0; i < 1000 && !out.failed(); ++i) {
-      std::string piece = std::to_string(i % 10) + "23456789|";  // exactly one block
-      char* room = out.room(piece.size());
-      std::memcpy(room, piece.data(), piece.size());
-      out.commit(room + piece.size());
+    for (int i = 0; i < 100; ++i) {
+      std::string piece = std::to_string(i % 10) + "23456789|";  // exactly one buffer
+      out.write(piece);
       all += piece;
     }
     EXPECT_FALSE(out.flush()) << "failing at write " << failAt;
@@ -235,16 +224,14 @@ TEST(PageWriter, InTheBackgroundAFailureDropsTheBlocksQueuedBehindIt) {
 }
 
 // A writer dropped without a flush loses what it still buffered, and only that.
-TEST(PageWriter, DroppedWithoutAFlushKeepsTheBlocksHandedOver) {
-  for (PageWriter::Mode mode : {PageWriter::Mode::direct, PageWriter::Mode::background}) {
-    StringSink sink;
-    {
-      PageWriter out(sink, 4, mode);
-      out.write("abcdef");  // larger than the buffer: written at once
-      out.write("gh");
-    }
-    EXPECT_EQ(sink.bytes, "abcdef");
+TEST(PageWriter, DroppedWithoutAFlushKeepsWhatWasHandedOver) {
+  StringSink sink;
+  {
+    PageWriter out(sink, 4);
+    out.write("abcdef");  // larger than the buffer: written at once
+    out.write("gh");
   }
+  EXPECT_EQ(sink.bytes, "abcdef");
 }
 
 }  // namespace
