@@ -19,13 +19,10 @@ constexpr std::string_view kOpenStart = "<a href='";
 constexpr std::string_view kOpenEnd = "'>";
 constexpr std::string_view kClose = "</a>";
 
-// In a picture, linked and ignored characters come in no pattern a processor
-// could predict, so the hot loop makes the same copies for both and only
-// advances by different amounts: a tag and "</a>" count for nothing around
-// an ignored character. The tags are followed by kCopyPadding bytes for
-// copyPadded, and the room asked for includes the overrun (kSlack).
-constexpr char kBlankBlock[8] = "&nbsp;";
-constexpr size_t kSlack = kCopyPadding + sizeof kBlankBlock + kClose.size();
+// The most one character adds to a page besides its tag: "&nbsp;" and
+// "</a>", and what copyPadded may write past the tag (the tags are followed by
+// kCopyPadding bytes for it).
+constexpr size_t kSlack = kCopyPadding + kBlank.size() + kClose.size();
 
 }  // namespace
 
@@ -79,38 +76,36 @@ std::string CharacterLinker::linkLine(std::string_view line) {
   return std::move(sink.bytes);
 }
 
-// Writes the bytes of one character at `p` and advances it: its opening tag
-// and "</a>" around it unless it is ignored, and "&nbsp;" for a blank.
-inline void CharacterLinker::Step::operator()(char c, char*& p) {
-  const bool linked = !ignored[static_cast<unsigned char>(c)];
-  // Only a linked character draws a value, but the lookup is made for both.
-  PickSource drawn = source;
-  const TagSpan& tag = spans[tagForValue[drawn.next()]];
-  if (linked) source = drawn;
-  p = copyPadded(p, tags + tag.begin, linked ? tag.size : 0);
-  const bool blank = c == ' ';
-  std::memcpy(p, kBlankBlock, sizeof kBlankBlock);
-  p[0] = blank ? kBlankBlock[0] : c;
-  p += blank ? kBlank.size() : 1;
-  std::memcpy(p, kClose.data(), kClose.size());
-  p += linked ? kClose.size() : 0;
-}
-
 void CharacterLinker::linkPiece(std::string_view bytes, PageWriter& out) {
   // The hot loop: ask the writer once for room enough for a run of characters
-  // at their longest (tag, "&nbsp;", "</a>") and fill it directly. A tag
-  // longer than the writer's buffer makes the buffer grow to hold it.
+  // at their longest and fill it directly. A tag longer than the writer's
+  // buffer makes the buffer grow to hold it.
   const size_t widest = longestTag_ + kSlack;
   const size_t run = out.capacity() / widest > 0 ? out.capacity() / widest : 1;
-  Step step{ignored_, tagForValue_.data(), tagSpans_.data(), openTags_.data(), source_};
+  const char* const tags = openTags_.data();
   while (!bytes.empty()) {
     const size_t count = bytes.size() < run ? bytes.size() : run;
     char* p = out.room(count * widest);
-    for (char c : bytes.substr(0, count)) step(c, p);
+    for (char c : bytes.substr(0, count)) {
+      const bool linked = !ignored_[static_cast<unsigned char>(c)];
+      if (linked) {
+        const TagSpan& tag = tagSpans_[tagForValue_[source_.next()]];
+        p = copyPadded(p, tags + tag.begin, tag.size);
+      }
+      if (c == ' ') {
+        std::memcpy(p, kBlank.data(), kBlank.size());
+        p += kBlank.size();
+      } else {
+        *p++ = c;
+      }
+      if (linked) {
+        std::memcpy(p, kClose.data(), kClose.size());
+        p += kClose.size();
+      }
+    }
     out.commit(p);
     bytes.remove_prefix(count);
   }
-  source_ = step.source;
 }
 
 }  // namespace zuva

@@ -71,21 +71,10 @@ class CharacterLinker {
   std::string openTags_;
   std::vector<TagSpan> tagSpans_;
   size_t longestTag_ = 0;
-  // The tag selected by each of the 32768 values the source can draw.
+  // The tag selected by each of the 32768 values the source can draw: a
+  // lookup instead of a multiplication in double precision and a conversion
+  // for every linked character.
   std::vector<uint32_t> tagForValue_;
-
-  // Converting one character. It works on copies of what it needs (the
-  // source's state included, written back after a piece): through the
-  // members, the compiler would reload each after every byte stored, as the
-  // output might overlap them.
-  struct Step {
-    const bool* ignored;
-    const uint32_t* tagForValue;
-    const TagSpan* spans;
-    const char* tags;
-    PickSource source;
-    void operator()(char c, char*& p);
-  };
 };
 
 }  // namespace zuva
