@@ -18,6 +18,7 @@ echo "packages: $deb $zip"
 contents=$(unzip -Z1 "$zip")
 grep -q 'bin/zuvaridaviredoz.exe$' <<<"$contents"
 grep -q 'share/man/man1/zuvaridaviredoz.1$' <<<"$contents"
+grep -q '/LICENSE$' <<<"$contents"
 
 # Errors fail; warnings and notes are shown.
 lintian --fail-on error --display-info "$deb"
