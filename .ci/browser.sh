@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what the browser and terminal tests need and prepares tests/browser.
-# Run from the repository root; .ci/run calls it before ctest. With CI=true the
-# tests fail (rather than skip) when any of these is missing.
+# Installs what the browser and terminal tests need: Chromium, tmux, node and
+# npm. Their npm packages are installed by the tests themselves (npm ci, the
+# first browser test). .ci/run calls it before ctest. With CI=true the tests
+# fail (rather than skip) when any of these is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 need=()
@@ -14,4 +15,3 @@ if [ ${#need[@]} -gt 0 ]; then
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
 fi
-(cd tests/browser && npm ci --no-audit --no-fund)

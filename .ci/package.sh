@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# CI, packages: the .deb (release workflow) and the Windows .zip; the .deb is
-# unpacked into a scratch root and its binary and manual page are tried.
+# CI, packages: the .deb (release workflow) and the Windows .zip; lintian
+# checks the .deb (any error fails), which is then unpacked into a scratch
+# root and its binary and manual page are tried.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
-apt-get install -y -qq cmake g++ libgtest-dev dpkg-dev file unzip man-db groff-base \
+apt-get install -y -qq cmake g++ libgtest-dev dpkg-dev file unzip man-db groff-base lintian \
   g++-mingw-w64-x86-64-posix >/dev/null
 
 cmake --workflow --preset release
@@ -17,14 +18,16 @@ echo "packages: $deb $zip"
 contents=$(unzip -Z1 "$zip")
 grep -q 'bin/zuvaridaviredoz.exe$' <<<"$contents"
 grep -q 'share/man/man1/zuvaridaviredoz.1$' <<<"$contents"
+grep -q '/LICENSE$' <<<"$contents"
+
+# Errors fail; warnings and notes are shown.
+lintian --fail-on error --display-info "$deb"
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"
 bin=$root/usr/bin/zuvaridaviredoz
-page=$root/usr/share/man/man1/zuvaridaviredoz.1
-[ -f "$page" ] || page=$page.gz
-[ -f "$page" ]
+page=$root/usr/share/man/man1/zuvaridaviredoz.1.gz
 usage=$("$bin" -h </dev/null)
 grep -qx "usage:" <<<"$usage"
 (cd "$root" && "$bin" -g "$OLDPWD/examples/picture.txt" page.html "$OLDPWD/examples/links.txt" </dev/null)

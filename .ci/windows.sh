@@ -23,6 +23,9 @@ for dll in $dlls; do
 done
 
 export WINEDEBUG=-all WINEPREFIX=${WINEPREFIX:-$(mktemp -d)/wine}
+# Wine turns arguments and file names into Windows' UTF-16 and back through
+# the Unix locale's character set: UTF-8, as the .exe's own code page is.
+export LC_ALL=C.UTF-8
 wineboot -i >/dev/null 2>&1 || true
 ZUVA_E2E_PLATFORM=windows ZUVA_E2E_WRAPPER=wine tests/e2e/run.sh "$exe"
 wineserver -k 2>/dev/null || true

@@ -4,10 +4,8 @@
 # stdin at /dev/null or closed it must not wait at all. Every wait is bounded.
 set -u
 bin=${1:?usage: terminal.sh BINARY}
-skip() {
-  if [ "${CI:-}" = true ]; then echo "FAIL: $1 (CI=true, so this is an error)"; exit 1; fi
-  echo "SKIP: $1"; exit 77
-}
+# shellcheck source=skip.sh
+. "$(dirname "$0")/skip.sh"
 command -v tmux >/dev/null || skip "tmux not found"
 work=$(mktemp -d)
 sock="zuva-term-$$"

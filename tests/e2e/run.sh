@@ -20,8 +20,8 @@
 #
 # ZUVA_E2E_PLATFORM=windows checks a Windows build (run under Wine): the
 # expected console lines and the files the tool wrote (those whose bytes are
-# not what stood there before the run) then end with CRLF, and the pause prompt is the command
-# processor's own. Cases listed in windows-skip.txt are not run that way.
+# not what stood there before the run) then end with CRLF, and the pause
+# prompt is the command processor's own.
 set -u
 
 regen=0
@@ -39,9 +39,10 @@ if [ $# -eq 0 ]; then
   set -- $(cd "$cases_dir" && ls)
 fi
 
-# One line per entry below the current folder, sorted: "d name", "l name -> target", "f name".
+# One line per entry below the current folder, sorted by bytes whatever the
+# locale: "d name", "l name -> target", "f name".
 tree_of() {
-  find . -mindepth 1 -printf '%y %P\n' | sort | while read -r type name; do
+  find . -mindepth 1 -printf '%y %P\n' | LC_ALL=C sort | while read -r type name; do
     case $type in
       l) echo "l $name -> $(readlink "$name")" ;;
       *) echo "$type $name" ;;
@@ -66,13 +67,8 @@ expected_bytes() {
 
 passed=0
 failed=0
-skipped=0
 for name in "$@"; do
   case_dir=$cases_dir/$name
-  if [ "$platform" = windows ] && grep -q "^$name " "$cases_dir/../windows-skip.txt"; then
-    skipped=$((skipped + 1))
-    continue
-  fi
   scratch=$(mktemp -d)
   out=$(mktemp)
   [ -d "$case_dir/in" ] && cp -a "$case_dir/in/." "$scratch/"
@@ -131,9 +127,5 @@ $(diff "$case_dir/expected/tree" <(printf '%s\n' "$tree" | sed '/^$/d'))")
 done
 
 [ $regen = 1 ] && exit 0
-if [ $skipped -gt 0 ]; then
-  echo "$passed passed, $failed failed, $skipped skipped"
-else
-  echo "$passed passed, $failed failed"
-fi
+echo "$passed passed, $failed failed"
 [ $failed -eq 0 ]

@@ -1,1 +1,0 @@
-args=(-g "my picture.txt" $'p\xe1ge out.html' "my links.txt")

@@ -1,0 +1,2 @@
+# Both paths in other scripts (UTF-8) and with a blank.
+args=(-t "日本 page.html" "Ελληνικά links.txt")

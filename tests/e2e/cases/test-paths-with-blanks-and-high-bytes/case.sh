@@ -1,1 +1,0 @@
-args=(-t $'p\xe1ge out.html' "my links.txt")
