@@ -31,9 +31,11 @@ step "end-to-end cases under valgrind"
 # past the destructors of the objects still in use. The error status 101 is
 # not the tool's own failure status 1, so a finding never matches a case
 # that expects a failure.
-ZUVA_E2E_WRAPPER="valgrind -q --error-exitcode=101 --leak-check=full \
---show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect" \
-  tests/e2e/run.sh build-gcc/zuvaridaviredoz
+export ZUVA_E2E_WRAPPER="valgrind -q --error-exitcode=101 --leak-check=full \
+--show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect"
+tests/e2e/run.sh build-gcc/zuvaridaviredoz
+ZUVA_E2E_CASES=tests/e2e/posix-cases tests/e2e/run.sh build-gcc/zuvaridaviredoz
+unset ZUVA_E2E_WRAPPER
 
 step "libFuzzer targets"
 fuzz/run.sh "${ZUVA_FUZZ_SECONDS:-60}"

@@ -4,7 +4,9 @@
 #   tests/e2e/run.sh BINARY [CASE...]          compare (all cases when none named)
 #   tests/e2e/run.sh --regen BINARY [CASE...]  rewrite the expected results
 #
-# A case is a folder under tests/e2e/cases:
+# A case is a folder under tests/e2e/cases, or under the folder named by
+# ZUVA_E2E_CASES (tests/e2e/posix-cases holds the cases that need file names
+# made of any bytes, which only POSIX systems have):
 #   case.sh          sets `args` (the arguments, as a bash array) and may define
 #                    `setup`, run in the scratch folder before the tool
 #                    (`$examples` names the bundled examples folder)
@@ -32,7 +34,7 @@ fi
 [ $# -ge 1 ] || { echo "usage: $0 [--regen] BINARY [CASE...]" >&2; exit 2; }
 binary=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 shift
-cases_dir=$(cd "$(dirname "$0")/cases" && pwd)
+cases_dir=$(cd "${ZUVA_E2E_CASES:-$(dirname "$0")/cases}" && pwd)
 # Cases may copy the bundled example files from here.
 examples=$(cd "$(dirname "$0")/../../examples" && pwd)
 if [ $# -eq 0 ]; then
