@@ -28,7 +28,9 @@ inline char* copyPadded(char* to, const char* from, size_t size) {
 // dropping the writer, or what is still buffered is lost.
 class PageWriter {
  public:
-  static constexpr size_t kDefaultCapacity = size_t{256} * 1024;
+  // Writing a 1 GB page to tmpfs took as long with blocks of 128 KiB as with
+  // 256 KiB or 1 MiB, and longer with 64 KiB.
+  static constexpr size_t kDefaultCapacity = size_t{128} * 1024;
 
   // A capacity below one byte is taken as one: put() always needs a free byte
   // after a flush.
