@@ -106,12 +106,22 @@ warm() {
   rm -f warm.bin
 }
 
+# The median of N times against the smallest of N others: N, then the 2N
+# times.
+over_fastest() {
+  local n=$1
+  shift
+  awk -v t="$(printf '%s\n' "${@:1:n}" | stats | cut -d' ' -f1)" \
+    -v c="$(printf '%s\n' "${@:n+1}" | stats | cut -d' ' -f2)" 'BEGIN { printf "%.2f", t / c }'
+}
+
 # Times $pairs alternating pairs: the command (from the third argument on),
 # which writes the page $2, then `cat` copying that page. Prints the median,
-# min and max of the ratios of wall times, then of processor times; each
-# pair's times go to standard error, labelled $1.
+# min and max of the ratios of wall times, then of processor times, then the
+# median wall and processor times of the command against the fastest cat;
+# each pair's times go to standard error, labelled $1.
 ratio_pairs() {
-  local label=$1 page=$2 i t c walls=() cpus=() bytes
+  local label=$1 page=$2 i t c walls=() cpus=() tws=() tcs=() cws=() ccs=() bytes
   shift 2
   # A first pair, not counted: it also tells the page's size.
   rm -f "$page" copy.html
@@ -126,12 +136,18 @@ ratio_pairs() {
     c=$(timed copy "$page" copy.html)
     read -r tw tc <<<"$t"
     read -r cw cc <<<"$c"
+    tws+=("$tw") tcs+=("$tc") cws+=("$cw") ccs+=("$cc")
     walls+=("$(awk -v t="$tw" -v c="$cw" 'BEGIN { printf "%.4f\n", t / c }')")
     cpus+=("$(awk -v t="$tc" -v c="$cc" 'BEGIN { printf "%.4f\n", t / c }')")
     echo "  pair $((i + 1)): $label ${tw}s (cpu ${tc}s), cat ${cw}s (cpu ${cc}s)" >&2
   done
   rm -f copy.html
-  echo "$(printf '%s\n' "${walls[@]}" | stats) $(printf '%s\n' "${cpus[@]}" | stats)"
+  # A copy's time varies with the state of the memory it gets (see warm), far
+  # more than the command's: against the fastest copy the comparison is with
+  # the copy at its best.
+  echo "$(printf '%s\n' "${walls[@]}" | stats) $(printf '%s\n' "${cpus[@]}" | stats)" \
+    "$(over_fastest "${#tws[@]}" "${tws[@]}" "${cws[@]}")" \
+    "$(over_fastest "${#tcs[@]}" "${tcs[@]}" "${ccs[@]}")"
 }
 
 # The most threads a command (its words as arguments) showed while it ran,
@@ -152,16 +168,16 @@ threads_of() {
 # --- 1. generate against cat, 32 MiB picture ------------------------------
 
 repeat_block pic32.txt $((32 * MiB))
-read -r wmed wmin wmax cmed cmin cmax < <(ratio_pairs generate page.html gen pic32.txt page.html)
+read -r wmed wmin wmax cmed cmin cmax wfast cfast < <(ratio_pairs generate page.html gen pic32.txt page.html)
 page_mb=$(awk -v s="$(stat -c %s page.html)" 'BEGIN { printf "%.0f", s / 1e6 }')
 rm -f page.html
-echo "generate / cat, 32 MiB picture (${page_mb} MB page, median of ${pairs} pairs): wall $wmed ($wmin-$wmax, target <= 1.0), processor $cmed ($cmin-$cmax, target <= 1.0)"
+echo "generate / cat, 32 MiB picture (${page_mb} MB page, median of ${pairs} pairs): wall $wmed ($wmin-$wmax, target <= 1.0), processor $cmed ($cmin-$cmax, target <= 1.0); against the fastest cat: wall $wfast, processor $cfast"
 
 # --- 2. test command against cat, 1,000,000 links -------------------------
 
-read -r wmed wmin wmax cmed cmin cmax < <(ratio_pairs test test.html testpage test.html links1m.txt)
+read -r wmed wmin wmax cmed cmin cmax wfast cfast < <(ratio_pairs test test.html testpage test.html links1m.txt)
 rm -f test.html
-echo "test / cat, 1,000,000 links (median of ${pairs} pairs): wall $wmed ($wmin-$wmax, target <= 1.25), processor $cmed ($cmin-$cmax)"
+echo "test / cat, 1,000,000 links (median of ${pairs} pairs): wall $wmed ($wmin-$wmax, target <= 1.25), processor $cmed ($cmin-$cmax); against the fastest cat: wall $wfast, processor $cfast"
 
 # --- 3. memory and threads --------------------------------------------------
 
