@@ -1,5 +1,6 @@
 #include "page/linker.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "page/escape.h"
@@ -81,7 +82,7 @@ void CharacterLinker::linkPiece(std::string_view bytes, PageWriter& out) {
   // at their longest and fill it directly. A tag longer than the writer's
   // buffer makes the buffer grow to hold it.
   const size_t widest = longestTag_ + kSlack;
-  const size_t run = out.capacity() / widest > 0 ? out.capacity() / widest : 1;
+  const size_t run = std::max<size_t>(out.capacity() / widest, 1);
   const char* const tags = openTags_.data();
   while (!bytes.empty()) {
     const size_t count = bytes.size() < run ? bytes.size() : run;

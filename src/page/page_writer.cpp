@@ -2,8 +2,7 @@
 
 namespace zuva {
 
-PageWriter::PageWriter(ByteSink& sink, size_t capacity)
-    : sink_(sink), buffer_(capacity < 1 ? 1 : capacity) {}
+PageWriter::PageWriter(ByteSink& sink, size_t capacity) : sink_(sink), buffer_(capacity) {}
 
 void PageWriter::handOver() {
   if (used_ > 0 && !failed_) failed_ = !sink_.write(buffer_.data(), used_);

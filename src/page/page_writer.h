@@ -32,8 +32,6 @@ class PageWriter {
   // 256 KiB or 1 MiB, and longer with 64 KiB.
   static constexpr size_t kDefaultCapacity = size_t{128} * 1024;
 
-  // A capacity below one byte is taken as one: put() always needs a free byte
-  // after a flush.
   explicit PageWriter(ByteSink& sink, size_t capacity = kDefaultCapacity);
 
   void write(std::string_view bytes) { write(bytes.data(), bytes.size()); }
@@ -44,10 +42,6 @@ class PageWriter {
     } else {
       writeLarge(data, size);
     }
-  }
-  void put(char c) {
-    if (used_ == buffer_.size()) handOver();
-    buffer_.data()[used_++] = c;
   }
   // Room for `size` more bytes at the end of the buffer, handing the buffer
   // to the sink first when needed. A request larger than the buffer makes it

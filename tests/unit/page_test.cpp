@@ -125,17 +125,24 @@ TEST(TestPage, SameBytesForAnyBufferLinkLengthAndLineEnd) {
   }
 }
 
-class FullSink : public ByteSink {
+// A sink that fails at its `failAt`-th write.
+class FailingSink : public ByteSink {
  public:
-  bool write(const char*, size_t) override {
-    ++writes;
-    return false;
+  explicit FailingSink(int failAt) : failAt_(failAt) {}
+  bool write(const char* data, size_t size) override {
+    if (++writes == failAt_) return false;
+    bytes.append(data, size);
+    return true;
   }
   int writes = 0;
+  std::string bytes;
+
+ private:
+  int failAt_;
 };
 
 TEST(PageWriter, AFailedWriteStaysFailedAndStopsTheBody) {
-  FullSink sink;
+  FailingSink sink(1);
   PageWriter out(sink, 16);
   StringList ignore, links;
   PickSource source;
@@ -156,9 +163,9 @@ TEST(PageWriter, AnyCapacityKeepsTheBytesInOrder) {
   for (size_t capacity : {size_t{0}, size_t{1}, size_t{2}, size_t{7}}) {
     StringSink sink;
     PageWriter out(sink, capacity);
-    out.put('<');
+    out.write("<");
     out.write("a href='x'>");
-    out.put('#');
+    out.write("#");
     out.write("");
     char* room = out.room(8);
     std::memcpy(room, "</a>|", 5);
@@ -188,22 +195,6 @@ TEST(PageWriter, WritesOfEverySizeArriveInOrder) {
   EXPECT_TRUE(out.flush());
   EXPECT_EQ(sink.bytes, expected);
 }
-
-// A sink that fails at its `failAt`-th write.
-class FailingSink : public ByteSink {
- public:
-  explicit FailingSink(int failAt) : failAt_(failAt) {}
-  bool write(const char* data, size_t size) override {
-    if (++writes == failAt_) return false;
-    bytes.append(data, size);
-    return true;
-  }
-  int writes = 0;
-  std::string bytes;
-
- private:
-  int failAt_;
-};
 
 // After a failed write nothing more reaches the sink, and the writer stays
 // failed, wherever the failure came.
