@@ -92,8 +92,13 @@ peak_kib() {
   cat mem.txt
 }
 
-# Median, min and max of the numbers on standard input.
-stats() { sort -g | awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.2f %.2f %.2f\n", m, v[1], v[NR] }'; }
+# Median, min and max of the numbers on standard input, each printed with
+# the format ${1:-%.2f}.
+stats() {
+  sort -g | awk -v f="${1:-%.2f}" '{ v[NR] = $1 } END {
+    m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf f " " f " " f "\n", m, v[1], v[NR] }'
+}
 
 # Writes and removes $1 bytes on tmpfs. A virtual machine may hand the memory
 # of removed files back to its host, and memory the host must give again costs
@@ -111,8 +116,8 @@ warm() {
 over_fastest() {
   local n=$1
   shift
-  awk -v t="$(printf '%s\n' "${@:1:n}" | stats | cut -d' ' -f1)" \
-    -v c="$(printf '%s\n' "${@:n+1}" | stats | cut -d' ' -f2)" 'BEGIN { printf "%.2f", t / c }'
+  awk -v t="$(printf '%s\n' "${@:1:n}" | stats %.6f | cut -d' ' -f1)" \
+    -v c="$(printf '%s\n' "${@:n+1}" | stats %.6f | cut -d' ' -f2)" 'BEGIN { printf "%.2f", t / c }'
 }
 
 # Times $pairs alternating pairs: the command (from the third argument on),
