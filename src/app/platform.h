@@ -21,9 +21,21 @@ bool isDirectory(const std::string& path);
 // True when `file` is open on a regular file (not a pipe or a device).
 bool isRegularFile(std::FILE* file);
 
+// Opens `path` for writing bytes without emptying it, creating it when it does
+// not exist; nullptr when it cannot. The caller owns the result (fclose).
+std::FILE* openForWriting(const std::string& path);
+
+// Empties `file` when it is a regular file; a device or a pipe is left as it
+// is. False when a regular file could not be emptied.
+bool emptyRegularFile(std::FILE* file);
+
 // True when both paths name the same existing regular file as the file system
 // sees it (through symbolic links, hard links and "./" alike). Anything that
 // is not a regular file (a device, a pipe, a missing path) never matches.
 bool sameRegularFile(const std::string& a, const std::string& b);
+
+// The same for two open files, which a path renamed or relinked after it was
+// checked cannot fool.
+bool sameRegularFile(std::FILE* a, std::FILE* b);
 
 }  // namespace zuva::platform

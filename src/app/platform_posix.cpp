@@ -1,4 +1,5 @@
 // Linux, macOS and other POSIX systems.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -53,6 +54,14 @@ void waitForTerminalKey() {
 
 bool statFile(const std::string& path, struct stat& st) { return stat(path.c_str(), &st) == 0; }
 
+bool statRegularFile(std::FILE* file, struct stat& st) {
+  return fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 }  // namespace
 
 void waitForKeyPress() {
@@ -73,14 +82,32 @@ bool isDirectory(const std::string& path) {
 
 bool isRegularFile(std::FILE* file) {
   struct stat st;
-  return fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode);
+  return statRegularFile(file, st);
+}
+
+std::FILE* openForWriting(const std::string& path) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, "wb");
+  if (!file) close(fd);
+  return file;
+}
+
+bool emptyRegularFile(std::FILE* file) {
+  if (!isRegularFile(file)) return true;
+  return ftruncate(fileno(file), 0) == 0;
 }
 
 bool sameRegularFile(const std::string& a, const std::string& b) {
   struct stat sa, sb;
   if (!statFile(a, sa) || !statFile(b, sb)) return false;
   if (!S_ISREG(sa.st_mode) || !S_ISREG(sb.st_mode)) return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return sameFile(sa, sb);
+}
+
+bool sameRegularFile(std::FILE* a, std::FILE* b) {
+  struct stat sa, sb;
+  return statRegularFile(a, sa) && statRegularFile(b, sb) && sameFile(sa, sb);
 }
 
 }  // namespace zuva::platform
