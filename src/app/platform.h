@@ -10,9 +10,15 @@ namespace zuva::platform {
 // The line end the program writes into pages: "\n" or "\r\n".
 extern const char kPageLineEnd[];
 
-// The end-of-run pause: prints a prompt, waits for one key press (or, when
-// standard input is not a terminal, for one byte or the end of input), and
-// returns. Never hangs on a closed or empty standard input.
+// Makes the process safe to run from scripts, once at its start: standard
+// input, output and error that are closed are opened on the null device (so
+// no file the program opens takes their place), and a write to a pipe whose
+// reader has gone fails instead of ending the process.
+void prepareProcess();
+
+// The end-of-run pause: prints a prompt, waits for one key press and returns.
+// When standard input is not a terminal (a file, a pipe, closed) it reads
+// nothing, so a script's input is left to the script.
 void waitForKeyPress();
 
 // True when `path` names a directory (such a path is never opened as a file).

@@ -33,23 +33,31 @@ void readOneByte() {
 }
 
 void waitForTerminalKey() {
-  if (tcgetattr(STDIN_FILENO, &savedTerminal) != 0) {
-    readOneByte();
-    return;
-  }
+  if (tcgetattr(STDIN_FILENO, &savedTerminal) != 0) return;
   termios raw = savedTerminal;
   raw.c_lflag &= ~(ICANON | ECHO);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  // A signal the caller chose to ignore (a script's `trap '' INT`) stays
+  // ignored: it must neither end the wait nor the process.
   const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-  void (*previous[4])(int);
-  for (int i = 0; i < 4; ++i) previous[i] = std::signal(signals[i], restoreTerminalAndReraise);
+  struct sigaction previous[4];
+  bool handled[4];
+  struct sigaction restore = {};
+  restore.sa_handler = restoreTerminalAndReraise;
+  sigemptyset(&restore.sa_mask);
+  for (int i = 0; i < 4; ++i) {
+    handled[i] = sigaction(signals[i], nullptr, &previous[i]) == 0 &&
+                 previous[i].sa_handler != SIG_IGN && sigaction(signals[i], &restore, nullptr) == 0;
+  }
   // Keys typed ahead are kept: a key sent right after the prompt appeared
   // must end the wait, not be thrown away.
   tcsetattr(STDIN_FILENO, TCSANOW, &raw);
   readOneByte();
   tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
-  for (int i = 0; i < 4; ++i) std::signal(signals[i], previous[i]);
+  for (int i = 0; i < 4; ++i) {
+    if (handled[i]) sigaction(signals[i], &previous[i], nullptr);
+  }
 }
 
 bool statFile(const std::string& path, struct stat& st) { return stat(path.c_str(), &st) == 0; }
@@ -64,13 +72,21 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
+void prepareProcess() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is the one just found closed.
+    if (open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) != fd) break;
+  }
+  // The page is the product: a console that goes away is no reason to stop,
+  // and a page that goes away is reported as a failed write.
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
 void waitForKeyPress() {
   std::fputs("Press any key to continue . . . ", stdout);
   std::fflush(stdout);
-  if (isatty(STDIN_FILENO))
-    waitForTerminalKey();
-  else
-    readOneByte();
+  if (isatty(STDIN_FILENO)) waitForTerminalKey();
   std::fputc('\n', stdout);
   std::fflush(stdout);
 }

@@ -13,6 +13,14 @@ namespace zuva::platform {
 
 const char kPageLineEnd[] = "\r\n";
 
+void prepareProcess() {
+  // A standard stream without a handle (a process started without a console
+  // or with one closed) writes to the null device instead.
+  if (_fileno(stdin) < 0) (void)std::freopen("NUL", "rb", stdin);
+  if (_fileno(stdout) < 0) (void)std::freopen("NUL", "wb", stdout);
+  if (_fileno(stderr) < 0) (void)std::freopen("NUL", "wb", stderr);
+}
+
 void waitForKeyPress() {
   // The command processor prints its own prompt; its result does not matter.
   (void)std::system("PAUSE");
