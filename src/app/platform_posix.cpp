@@ -32,8 +32,16 @@ void readOneByte() {
   }
 }
 
+void showPrompt() {
+  std::fputs("Press any key to continue . . . ", stdout);
+  std::fflush(stdout);
+}
+
 void waitForTerminalKey() {
-  if (tcgetattr(STDIN_FILENO, &savedTerminal) != 0) return;
+  if (tcgetattr(STDIN_FILENO, &savedTerminal) != 0) {
+    showPrompt();
+    return;
+  }
   termios raw = savedTerminal;
   raw.c_lflag &= ~(ICANON | ECHO);
   raw.c_cc[VMIN] = 1;
@@ -51,8 +59,10 @@ void waitForTerminalKey() {
                  previous[i].sa_handler != SIG_IGN && sigaction(signals[i], &restore, nullptr) == 0;
   }
   // Keys typed ahead are kept: a key sent right after the prompt appeared
-  // must end the wait, not be thrown away.
+  // must end the wait, not be thrown away. The prompt comes once the
+  // terminal and the signals are ready for it.
   tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  showPrompt();
   readOneByte();
   tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
   for (int i = 0; i < 4; ++i) {
@@ -84,9 +94,10 @@ void prepareProcess() {
 }
 
 void waitForKeyPress() {
-  std::fputs("Press any key to continue . . . ", stdout);
-  std::fflush(stdout);
-  if (isatty(STDIN_FILENO)) waitForTerminalKey();
+  if (isatty(STDIN_FILENO))
+    waitForTerminalKey();
+  else
+    showPrompt();
   std::fputc('\n', stdout);
   std::fflush(stdout);
 }
