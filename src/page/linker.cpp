@@ -49,7 +49,7 @@ CharacterLinker::CharacterLinker(const StringList& linkList, const StringList& i
   for (size_t i = 0; i < tags; ++i) {
     size_t begin = openTags_.size();
     openTags_.append(kOpenStart);
-    if (!linkList.empty()) openTags_.append(attributeValue(linkList[i], scratch));
+    if (!linkList.empty()) openTags_.append(addressAttribute(linkList[i], scratch));
     openTags_.append(kOpenEnd);
     tagSpans_.push_back({begin, openTags_.size() - begin});
     if (openTags_.size() - begin > longestTag_) longestTag_ = openTags_.size() - begin;
