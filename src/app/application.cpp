@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/console.h"
+#include "app/platform.h"
 
 namespace zuva {
 
@@ -45,7 +46,29 @@ const Command kCommands[] = {
      &Application::generatePage},
 };
 
+[[noreturn]] void stopPageIs(const std::string& pagePath, const char* role) {
+  fatalStop("Could not open " + pagePath + " file for writing: it is the " + role + " file");
+}
+
 }  // namespace
+
+void Application::refusePageAt(const std::string& inputPath, const char* role) {
+  if (platform::sameRegularFile(pagePath, inputPath)) stopPageIs(pagePath, role);
+}
+
+OutputFile Application::openPage() {
+  OutputFile page = OutputFile::open(pagePath);
+  if (!page.isOpen()) fatalStop("Could not open " + pagePath + " file for writing");
+  return page;
+}
+
+void Application::refusePageIs(const OutputFile& page, const InputFile& input, const char* role) {
+  if (page.isSameFile(input)) stopPageIs(pagePath, role);
+}
+
+void Application::emptyPage(OutputFile& page) {
+  if (!page.makeEmpty()) fatalStop("Could not write " + pagePath + " file");
+}
 
 void Application::run(int argc, const char* const* argv) {
   if (argc < 2) {

@@ -20,14 +20,28 @@ class Application {
   void testLinks();
   void generatePage();
 
+  // The page is opened without emptying it, checked against the inputs, and
+  // emptied only once everything else is ready, so a run that fails before
+  // that leaves an existing page as it was.
+  //
+  // Stops the run when `pagePath` names the file at `inputPath`, the `role`
+  // file ("picture", "links"); checked by path, before the page is opened.
+  void refusePageAt(const std::string& inputPath, const char* role);
+  // Opens the file at `pagePath` as it is, or stops the run with its message.
+  OutputFile openPage();
+  // The same check as `refusePageAt` on the open files.
+  void refusePageIs(const OutputFile& page, const InputFile& input, const char* role);
+  // Empties `page` just before it is written, or stops the run.
+  void emptyPage(OutputFile& page);
+
   // Opens the file at `linksPath`, or stops the run with its message.
   InputFile openLinksFile();
   // Prints the success line for a links file read with `result`, or stops the
   // run with the message for what is wrong with it.
   void reportLinksResult(LinksResult result);
-  // Fills the two lists (expected empty) from the file at `linksPath`, as the
-  // one above.
-  void readLinksFile(StringList& ignoreList, StringList& linkList);
+  // Fills the two lists (expected empty) from `file`, opened from
+  // `linksPath`, as the one above; closes it.
+  void readLinksFile(InputFile& file, StringList& ignoreList, StringList& linkList);
 
   std::string artPath;    // ASCII picture to read (generate)
   std::string pagePath;   // HTML page to write (generate, test)

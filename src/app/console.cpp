@@ -8,19 +8,25 @@
 namespace zuva {
 
 void printLine(std::string_view text) {
-  // A failed write to standard output is deliberately not noticed: the run goes
-  // on to the pause and its usual exit status.
+  // A console that fails does not stop the run: the page is what the user
+  // asked for. Only the help command, whose output is the console, asks.
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
 }
 
+bool consoleIntact() { return !std::ferror(stdout); }
+
 void waitForKey() { platform::waitForKeyPress(); }
+
+void endRun(int status) {
+  waitForKey();
+  std::exit(status);
+}
 
 void fatalStop(std::string_view message) {
   printLine(message);
-  waitForKey();
-  std::exit(1);
+  endRun(1);
 }
 
 }  // namespace zuva

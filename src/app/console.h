@@ -9,8 +9,14 @@ namespace zuva {
 // of the program goes through here.
 void printLine(std::string_view text);
 
+// True while every line printed so far reached standard output.
+bool consoleIntact();
+
 // Pauses until the user has reacted (see platform.h for how), ignoring any result.
 void waitForKey();
+
+// Pauses, and ends the process with exit status `status`.
+[[noreturn]] void endRun(int status);
 
 // Prints `message`, pauses, and ends the process with exit status 1.
 [[noreturn]] void fatalStop(std::string_view message);

@@ -15,13 +15,6 @@ size_t InputFile::read(char* buffer, size_t capacity, bool& error) {
   return n;
 }
 
-size_t InputFile::sizeHint() {
-  if (std::fseek(file_, 0, SEEK_END) != 0) return 0;
-  long size = std::ftell(file_);
-  std::rewind(file_);
-  return size > 0 ? static_cast<size_t>(size) : 0;
-}
-
 bool InputFile::isRegular() const { return platform::isRegularFile(file_); }
 
 bool InputFile::rewind() {
@@ -37,11 +30,17 @@ void InputFile::close() {
 
 OutputFile OutputFile::open(const std::string& path) {
   if (platform::isDirectory(path)) return OutputFile(nullptr);
-  FILE* file = std::fopen(path.c_str(), "wb");
+  FILE* file = platform::openForWriting(path);
   // The page writer hands over large blocks; a second buffer would only copy.
   if (file) std::setvbuf(file, nullptr, _IONBF, 0);
   return OutputFile(file);
 }
+
+bool OutputFile::isSameFile(const InputFile& input) const {
+  return platform::sameRegularFile(file_, input.file_);
+}
+
+bool OutputFile::makeEmpty() { return platform::emptyRegularFile(file_); }
 
 bool OutputFile::write(const char* data, size_t size) {
   return std::fwrite(data, 1, size, file_) == size;

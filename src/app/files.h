@@ -19,8 +19,6 @@ class InputFile : public ByteSource {
   ~InputFile() override { close(); }
 
   bool isOpen() const { return file_ != nullptr; }
-  // The size of the file in bytes, or 0 when it cannot be told (a pipe).
-  size_t sizeHint();
   // True for a regular file: one that reads the same bytes again after
   // `rewind` (unless something else changes it meanwhile).
   bool isRegular() const;
@@ -32,18 +30,26 @@ class InputFile : public ByteSource {
  private:
   explicit InputFile(FILE* file) : file_(file) {}
   FILE* file_;
+
+  friend class OutputFile;
 };
 
-// A file opened for writing, created or emptied. Owns its handle.
+// A file opened for writing: created when missing, emptied only on request.
+// Owns its handle.
 class OutputFile : public ByteSink {
  public:
-  // Opens `path` for writing. Check `isOpen`.
+  // Opens `path` for writing, leaving its bytes as they are. Check `isOpen`.
   static OutputFile open(const std::string& path);
   OutputFile(OutputFile&& other) noexcept : file_(other.file_) { other.file_ = nullptr; }
   OutputFile& operator=(OutputFile&&) = delete;
   ~OutputFile() override;
 
   bool isOpen() const { return file_ != nullptr; }
+  // True when both are open on the same regular file.
+  bool isSameFile(const InputFile& input) const;
+  // Empties a regular file, before anything is written; a device or a pipe
+  // is left as it is. False when that failed.
+  bool makeEmpty();
   bool write(const char* data, size_t size) override;
   // Flushes and closes; false if that failed.
   bool close();

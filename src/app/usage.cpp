@@ -53,6 +53,9 @@ const char* const kUsageLines[kUsageLineCount] = {
 
 void Application::showUsage() {
   for (const char* line : kUsageLines) printLine(line);
+  // The text is all this command gives: without it the run failed, though
+  // there is nowhere left to say so.
+  if (!consoleIntact()) endRun(1);
 }
 
 }  // namespace zuva

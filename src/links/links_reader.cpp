@@ -10,6 +10,8 @@ namespace zuva {
 
 namespace {
 
+constexpr size_t kLongestKeyword = 7;  // "#ignore"
+
 // Compares ignoring the letter case of "A" to "Z" only; other bytes, those of
 // 128 and above included, must be equal.
 bool equalsKeyword(std::string_view line, std::string_view keyword) {
@@ -34,15 +36,21 @@ LinksResult scanLinks(LineReader& lines, LinksVisitor* visitor) {
   bool gathering = false;
   LinePiece piece;
   while (lines.nextPiece(piece)) {
+    if (!gathering) gathered.clear();
+    // A line longer than any keyword is an entry; only a visitor needs more
+    // of it than that, and before the first keyword it is wrong already.
+    if (gathering || !piece.endsLine) {
+      if (visitor || gathered.size() <= kLongestKeyword)
+        gathered.append(piece.bytes.data(), piece.bytes.size());
+      if (!ignoreSeen && !linksSeen && gathered.size() > kLongestKeyword)
+        return LinksResult::entryBeforeKeyword;
+    }
     if (!piece.endsLine) {
-      if (!gathering) gathered.clear();
-      gathered.append(piece.bytes.data(), piece.bytes.size());
       gathering = true;
       continue;
     }
     std::string_view line = piece.bytes;
     if (gathering) {
-      gathered.append(piece.bytes.data(), piece.bytes.size());
       line = gathered;
       gathering = false;
     }
@@ -105,11 +113,7 @@ void Application::reportLinksResult(LinksResult result) {
   }
 }
 
-void Application::readLinksFile(StringList& ignoreList, StringList& linkList) {
-  InputFile file = openLinksFile();
-  // Addresses are most of a links file: room for them all at once spares
-  // copying a list of a million entries as it grows.
-  linkList.reserveBytes(file.sizeHint());
+void Application::readLinksFile(InputFile& file, StringList& ignoreList, StringList& linkList) {
   LineReader lines(file);
   LinksResult result = readLinks(lines, ignoreList, linkList);
   file.close();

@@ -83,11 +83,10 @@ void Application::testLinks() {
     LineReader lines(links);
     reportLinksResult(rereadable ? checkLinks(lines) : readLinks(lines, ignoreList, linkList));
   }
-  // Opening the page empties it: it must not be the links file just read.
-  if (platform::sameRegularFile(pagePath, linksPath))
-    fatalStop("Could not open " + pagePath + " file for writing: it is the links file");
-  OutputFile pageFile = OutputFile::open(pagePath);
-  if (!pageFile.isOpen()) fatalStop("Could not open " + pagePath + " file for writing");
+  refusePageAt(linksPath, "links");
+  OutputFile pageFile = openPage();
+  refusePageIs(pageFile, links, "links");
+  emptyPage(pageFile);
 
   PageWriter page(pageFile);
   page.write(kPageHeader);

@@ -1,11 +1,32 @@
 // The process entry: run the command the arguments name, then pause.
+#include <new>
+#include <stdexcept>
+
 #include "app/application.h"
 #include "app/console.h"
+#include "app/platform.h"
+
+namespace {
+
+// Every allocation that fails, wherever it is asked for, ends the run here
+// with a message and status 1 rather than an abort.
+void outOfMemory() { zuva::fatalStop("Not enough memory"); }
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  zuva::platform::prepareProcess();
+  std::set_new_handler(outOfMemory);
   {
     zuva::Application application;
-    application.run(argc, argv);
+    try {
+      application.run(argc, argv);
+    } catch (const std::length_error&) {
+      // A size beyond what may be asked for at all, which no allocation sees.
+      outOfMemory();
+    } catch (const std::bad_alloc&) {
+      outOfMemory();
+    }
     zuva::waitForKey();
   }
   return 0;

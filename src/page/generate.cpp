@@ -11,19 +11,19 @@ namespace zuva {
 void Application::generatePage() {
   InputFile art = InputFile::open(artPath);
   if (!art.isOpen()) fatalStop("Could not open " + artPath + " file for reading");
-  // Opening the page empties it: it must not be one of the inputs.
-  if (platform::sameRegularFile(pagePath, artPath))
-    fatalStop("Could not open " + pagePath + " file for writing: it is the picture file");
-  if (platform::sameRegularFile(pagePath, linksPath))
-    fatalStop("Could not open " + pagePath + " file for writing: it is the links file");
-  OutputFile pageFile = OutputFile::open(pagePath);
-  if (!pageFile.isOpen()) fatalStop("Could not open " + pagePath + " file for writing");
+  refusePageAt(artPath, "picture");
+  refusePageAt(linksPath, "links");
+  OutputFile pageFile = openPage();
+  refusePageIs(pageFile, art, "picture");
+  InputFile links = openLinksFile();
+  refusePageIs(pageFile, links, "links");
 
   StringList ignoreList;
   StringList linkList;
-  readLinksFile(ignoreList, linkList);
+  readLinksFile(links, ignoreList, linkList);
   CharacterLinker linker(linkList, ignoreList);
 
+  emptyPage(pageFile);
   PageWriter page(pageFile);
   page.write(kPageHeader);
   LineReader lines(art);

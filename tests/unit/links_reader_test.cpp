@@ -153,6 +153,24 @@ TEST(ReadLinks, StopsAtTheFirstEntryBeforeAKeyword) {
   EXPECT_EQ(rest, "#ignore");
 }
 
+TEST(ReadLinks, GivesUpOnAFirstLineTooLongForAKeyword) {
+  // The source fails long after the line has outgrown "#ignore": the answer
+  // must come before that, as it would on a file too large to hold.
+  for (const std::string& start : {std::string("#ignore!"), std::string("#links"), std::string()}) {
+    std::string file = start + std::string(1000, 'x');
+    for (size_t bufferSize : {size_t{4}, size_t{8}, size_t{64}}) {
+      SCOPED_TRACE(testing::Message() << start << ", buffer " << bufferSize);
+      FailingSource first(file);
+      LineReader firstLines(first, bufferSize);
+      StringList ignoreList, linkList;
+      EXPECT_EQ(readLinks(firstLines, ignoreList, linkList), LinksResult::entryBeforeKeyword);
+      FailingSource second(file);
+      LineReader secondLines(second, bufferSize);
+      EXPECT_EQ(checkLinks(secondLines), LinksResult::entryBeforeKeyword);
+    }
+  }
+}
+
 TEST(StringList, KeepsOrderDuplicatesAndEmbeddedBytes) {
   StringList list;
   list.append("b");

@@ -1,0 +1,2 @@
+# the page given first, where the picture goes: nothing is written
+args=(-g page.html picture.txt links.txt)

@@ -1,0 +1,84 @@
+#include "app/files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace zuva {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A scratch folder with two files of the same bytes, removed afterwards.
+class OpenFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("zuva-files-" +
+            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    for (const char* name : {"a.txt", "b.txt"}) std::ofstream(dir_ / name) << "same bytes\n";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string path(const char* name) const { return (dir_ / name).string(); }
+
+  fs::path dir_;
+};
+
+TEST_F(OpenFiles, SameFileByIdentityNotByNameOrBytes) {
+  fs::create_hard_link(dir_ / "a.txt", dir_ / "hard.txt");
+  InputFile a = InputFile::open(path("a.txt"));
+  ASSERT_TRUE(a.isOpen());
+  struct Case {
+    const char* name;
+    bool same;
+  };
+  for (Case c : {Case{"a.txt", true}, Case{"hard.txt", true}, Case{"b.txt", false}}) {
+    OutputFile page = OutputFile::open(path(c.name));
+    ASSERT_TRUE(page.isOpen()) << c.name;
+    EXPECT_EQ(page.isSameFile(a), c.same) << c.name;
+  }
+  // Once the name points elsewhere, the open file is still the one compared.
+  OutputFile page = OutputFile::open(path("a.txt"));
+  fs::rename(dir_ / "a.txt", dir_ / "moved.txt");
+  fs::rename(dir_ / "b.txt", dir_ / "a.txt");
+  EXPECT_TRUE(page.isSameFile(a));
+  EXPECT_FALSE(page.isSameFile(InputFile::open(path("a.txt"))));
+}
+
+#ifndef _WIN32
+TEST_F(OpenFiles, DevicesNeverMatchNorAreEmptied) {
+  InputFile null = InputFile::open("/dev/null");
+  OutputFile page = OutputFile::open("/dev/null");
+  ASSERT_TRUE(null.isOpen() && page.isOpen());
+  EXPECT_FALSE(page.isSameFile(null));
+  EXPECT_TRUE(page.makeEmpty());
+}
+#endif
+
+TEST_F(OpenFiles, PageKeepsItsBytesUntilEmptied) {
+  OutputFile page = OutputFile::open(path("a.txt"));
+  ASSERT_TRUE(page.isOpen());
+  EXPECT_EQ(readAll(dir_ / "a.txt"), "same bytes\n");
+  ASSERT_TRUE(page.makeEmpty());
+  ASSERT_TRUE(page.write("new", 3));
+  ASSERT_TRUE(page.close());
+  EXPECT_EQ(readAll(dir_ / "a.txt"), "new");
+
+  OutputFile created = OutputFile::open(path("new.txt"));
+  ASSERT_TRUE(created.isOpen());
+  EXPECT_TRUE(fs::exists(dir_ / "new.txt"));
+  EXPECT_EQ(fs::file_size(dir_ / "new.txt"), 0u);
+}
+
+}  // namespace
+}  // namespace zuva
