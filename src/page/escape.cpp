@@ -154,7 +154,8 @@ bool runsScript(std::string_view address) {
 }
 
 std::string_view addressAttribute(std::string_view bytes, std::string& scratch) {
-  if (runsScript(bytes)) return std::string_view();
+  // Empty, but pointing into `bytes`: callers may copy from it.
+  if (runsScript(bytes)) return bytes.substr(0, 0);
   if (!needsAddressWork(bytes)) return bytes;
   return encodeAddress(bytes, scratch);
 }
