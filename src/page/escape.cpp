@@ -1,7 +1,10 @@
 #include "page/escape.h"
 
-#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zuva {
 
@@ -31,28 +34,50 @@ bool holdsEither(std::string_view bytes, char a, char b) {
   return scratch;
 }
 
-constexpr uint64_t kOnes = 0x0101010101010101u;
-constexpr uint64_t kHighs = 0x8080808080808080u;
+bool needsAddressWorkAt(char c) {
+  return c == '&' || c == '\'' || static_cast<unsigned char>(c) >= 0x80;
+}
 
-// Whether any byte of `word` is zero (exact: the borrow can only mark bytes
-// above a zero byte, never make one up).
-constexpr uint64_t zeroByteIn(uint64_t word) { return (word - kOnes) & ~word & kHighs; }
+#if defined(__SSE2__)
 
-// True when `bytes` holds "&", "'" or a byte of 0x80 or above: eight bytes at
-// a time, as the common address holds none of them.
+// The 16 bytes at `p` hold "&", "'" or a byte of 0x80 or above: the high
+// bits of the bytes themselves and of the two comparisons, in one mask.
+bool needsAddressWorkIn16(const char* p) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i marks =
+      _mm_or_si128(bytes, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('&')),
+                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\''))));
+  return _mm_movemask_epi8(marks) != 0;
+}
+
+// True when `bytes` holds "&", "'" or a byte of 0x80 or above: sixteen bytes
+// at a time, as the common address holds none of them.
 bool needsAddressWork(std::string_view bytes) {
   const char* p = bytes.data();
-  size_t left = bytes.size();
-  for (; left >= 8; p += 8, left -= 8) {
-    uint64_t word;
-    std::memcpy(&word, p, 8);
-    if ((word & kHighs) | zeroByteIn(word ^ (kOnes * '&')) | zeroByteIn(word ^ (kOnes * '\'')))
-      return true;
+  const size_t size = bytes.size();
+  if (size < 16) {
+    for (size_t i = 0; i < size; ++i)
+      if (needsAddressWorkAt(p[i])) return true;
+    return false;
   }
-  for (; left > 0; ++p, --left)
-    if (*p == '&' || *p == '\'' || static_cast<unsigned char>(*p) >= 0x80) return true;
+  size_t i = 0;
+  for (; i + 16 <= size; i += 16)
+    if (needsAddressWorkIn16(p + i)) return true;
+  // The last block overlaps the one before; looking at bytes twice is cheaper
+  // than looking at the rest one by one.
+  return i < size && needsAddressWorkIn16(p + size - 16);
+}
+
+#else
+
+// Elsewhere the compiler is left to widen the loop.
+bool needsAddressWork(std::string_view bytes) {
+  for (char c : bytes)
+    if (needsAddressWorkAt(c)) return true;
   return false;
 }
+
+#endif
 
 // The length of the well-formed UTF-8 sequence of 2 to 4 bytes at the start
 // of `bytes`, or 0. Well-formed as RFC 3629 has it: no overlong form, no

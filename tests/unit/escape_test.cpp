@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "linktest/test_page.h"
 #include "page/linker.h"
@@ -94,6 +95,28 @@ TEST(Escape, EachPlaceGetsItsOwnReplacementsAndNothingElse) {
     EXPECT_EQ(addressAttribute(c.bytes, scratch), c.attribute) << c.bytes;
     scratch = "left over";
     EXPECT_EQ(elementText(c.bytes, scratch), c.text) << c.bytes;
+  }
+}
+
+TEST(Escape, AByteToReplaceIsFoundAtEveryPlaceOfAnyLength) {
+  // Long addresses are searched in blocks, the last one overlapping the one
+  // before: every position of every length up to three blocks.
+  const std::pair<std::string, std::string> marks[] = {
+      {"&", "&amp;"}, {"'", "&#39;"}, {"\xC3\xA9", "%C3%A9"}, {"\xF0\x9F\x98\x80", "%F0%9F%98%80"}};
+  for (const auto& [mark, written] : marks) {
+    for (size_t size = mark.size(); size <= 48; ++size) {
+      for (size_t at = 0; at + mark.size() <= size; ++at) {
+        std::string address(size, 'a');
+        address.replace(at, mark.size(), mark);
+        std::string expected(size, 'a');
+        expected.replace(at, mark.size(), written);
+        std::string scratch;
+        ASSERT_EQ(addressAttribute(address, scratch), expected) << "size " << size << ", at " << at;
+      }
+      std::string plain(size, 'a');
+      std::string scratch;
+      EXPECT_EQ(addressAttribute(plain, scratch).data(), plain.data()) << "size " << size;
+    }
   }
 }
 
