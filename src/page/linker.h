@@ -54,7 +54,6 @@ class DrawableLinks : public LinksVisitor {
 
   // True when exactly `linkCount` links have been handed over.
   bool complete() const { return seen_ == linkCount_; }
-  size_t linkCount() const { return linkCount_; }
   const StringList& ignoreList() const { return ignoreList_; }
   // The links kept, in list order.
   const StringList& kept() const { return kept_; }
