@@ -1,7 +1,10 @@
 // Checks the streamed page body against one built a line at a time, and
 // checks by parsing that every character that is not ignored sits inside
 // exactly one link and every ignored one outside any, and that every href,
-// read back as a browser reads a quoted attribute, is the drawn address.
+// read back as a browser reads a quoted attribute, is the drawn address as a
+// browser must get it: empty when it would run script, its UTF-8 sequences
+// percent-encoded. No href may read as a script address, and none may hold a
+// well-formed UTF-8 sequence of its own.
 // Input: one byte of buffer sizes, one byte L, L bytes of links file, then
 // the picture.
 #include <cstdint>
@@ -56,6 +59,73 @@ std::string readAttributeValue(const std::string& text, size_t& pos) {
   }
   ++pos;
   return value;
+}
+
+// The length of the well-formed UTF-8 sequence of 2 to 4 bytes at `pos`, or
+// 0: decoded to its code point, which must need every byte it takes and be
+// neither a surrogate nor above U+10FFFF.
+size_t wellFormedAt(std::string_view s, size_t pos) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char lead = byte(pos);
+  size_t length;
+  uint32_t point;
+  uint32_t least;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2, point = lead & 0x1F, least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, point = lead & 0x0F, least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, point = lead & 0x07, least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (pos + length > s.size()) return 0;
+  for (size_t i = 1; i < length; ++i) {
+    if ((byte(pos + i) & 0xC0) != 0x80) return 0;
+    point = point << 6 | (byte(pos + i) & 0x3F);
+  }
+  if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return 0;
+  return length;
+}
+
+// What a browser takes for the scheme test: leading bytes up to 0x20 gone,
+// tabs and line breaks gone, ASCII letters in lowercase.
+bool readsAsScript(std::string_view address) {
+  size_t start = 0;
+  while (start < address.size() && static_cast<unsigned char>(address[start]) <= 0x20) ++start;
+  std::string seen;
+  for (char c : address.substr(start)) {
+    if (c == '\t' || c == '\n' || c == '\r') continue;
+    seen += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return seen.rfind("javascript:", 0) == 0 || seen.rfind("vbscript:", 0) == 0;
+}
+
+// The address as it must reach the browser.
+std::string expectedHref(std::string_view address) {
+  if (readsAsScript(address)) return std::string();
+  std::string href;
+  for (size_t i = 0; i < address.size();) {
+    const size_t length = wellFormedAt(address, i);
+    if (length == 0) {
+      href += address[i++];
+      continue;
+    }
+    for (const size_t end = i + length; i < end; ++i) {
+      static const char hex[] = "0123456789ABCDEF";
+      const auto b = static_cast<unsigned char>(address[i]);
+      href += '%';
+      href += hex[b / 16];
+      href += hex[b % 16];
+    }
+  }
+  return href;
+}
+
+bool holdsWellFormed(std::string_view s) {
+  for (size_t i = 0; i < s.size(); ++i)
+    if (wellFormedAt(s, i) != 0) return true;
+  return false;
 }
 
 bool inList(const zuva::StringList& list, std::string_view entry) {
@@ -116,8 +186,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       check(ignored == linker.isIgnored(std::string_view(&c, 1)));
       if (!ignored) {
         expectAt(body, pos, "<a href='");
-        const std::string address = readAttributeValue(body, pos);
-        check(address == linker.pickLink());
+        const std::string href = readAttributeValue(body, pos);
+        const std::string address = linker.pickLink();
+        check(href == expectedHref(address));
+        check(!readsAsScript(href));
+        check(!holdsWellFormed(href));
         check(linkList.empty() ? address.empty() : inList(linkList, address));
         expectAt(body, pos, ">");
       }

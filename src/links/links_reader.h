@@ -43,6 +43,14 @@ class LinksCollector : public LinksVisitor {
   StringList& linkList_;
 };
 
+// Counts the links, for a reader that needs their number before their bytes.
+class LinkCounter : public LinksVisitor {
+ public:
+  void ignoreEntry(std::string_view) override {}
+  void linkEntry(std::string_view) override { ++links; }
+  size_t links = 0;
+};
+
 // Reads the links file from `lines`, handing every entry to `visitor`. On an
 // error the entries before it have been handed over already.
 LinksResult readLinks(LineReader& lines, LinksVisitor& visitor);

@@ -45,7 +45,7 @@ std::string_view TestBodyWriter::afterImage() const {
 
 void TestBodyWriter::linkEntry(std::string_view link) {
   if (out_.failed()) return;
-  const std::string_view attribute = attributeValue(link, attributeScratch_);
+  const std::string_view attribute = addressAttribute(link, attributeScratch_);
   const std::string_view text = elementText(link, textScratch_);
   // A million links make a page of hundreds of megabytes: each block is
   // copied straight into the writer's buffer, with room to spare for the

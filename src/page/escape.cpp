@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zuva {
 
 namespace {
@@ -30,11 +34,155 @@ bool holdsEither(std::string_view bytes, char a, char b) {
   return scratch;
 }
 
+bool needsAddressWorkAt(char c) {
+  return c == '&' || c == '\'' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+#if defined(__SSE2__)
+
+// The 16 bytes at `p` hold "&", "'" or a byte of 0x80 or above: the high
+// bits of the bytes themselves and of the two comparisons, in one mask.
+bool needsAddressWorkIn16(const char* p) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i marks =
+      _mm_or_si128(bytes, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('&')),
+                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\''))));
+  return _mm_movemask_epi8(marks) != 0;
+}
+
+// True when `bytes` holds "&", "'" or a byte of 0x80 or above: sixteen bytes
+// at a time, as the common address holds none of them.
+bool needsAddressWork(std::string_view bytes) {
+  const char* p = bytes.data();
+  const size_t size = bytes.size();
+  if (size < 16) {
+    for (size_t i = 0; i < size; ++i)
+      if (needsAddressWorkAt(p[i])) return true;
+    return false;
+  }
+  size_t i = 0;
+  for (; i + 16 <= size; i += 16)
+    if (needsAddressWorkIn16(p + i)) return true;
+  // The last block overlaps the one before; looking at bytes twice is cheaper
+  // than looking at the rest one by one.
+  return i < size && needsAddressWorkIn16(p + size - 16);
+}
+
+#else
+
+// Elsewhere the compiler is left to widen the loop.
+bool needsAddressWork(std::string_view bytes) {
+  for (char c : bytes)
+    if (needsAddressWorkAt(c)) return true;
+  return false;
+}
+
+#endif
+
+// The length of the well-formed UTF-8 sequence of 2 to 4 bytes at the start
+// of `bytes`, or 0. Well-formed as RFC 3629 has it: no overlong form, no
+// surrogate, nothing above U+10FFFF.
+size_t utf8SequenceAt(std::string_view bytes) {
+  auto at = [&](size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0; };
+  auto inRange = [](unsigned char c, unsigned char low, unsigned char high) {
+    return c >= low && c <= high;
+  };
+  const unsigned char lead = at(0);
+  // The range the second byte must fall in narrows for the leads whose
+  // other choices would be overlong, a surrogate or too large.
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  size_t length;
+  if (inRange(lead, 0xC2, 0xDF)) {
+    length = 2;
+  } else if (inRange(lead, 0xE0, 0xEF)) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (inRange(lead, 0xF0, 0xF4)) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (!inRange(at(1), low, high)) return 0;
+  for (size_t i = 2; i < length; ++i)
+    if (!inRange(at(i), 0x80, 0xBF)) return 0;
+  return length;
+}
+
+// The address for an attribute when it holds something to replace. Out of
+// line for the same reason as replaceTwo.
+[[gnu::noinline]] std::string_view encodeAddress(std::string_view bytes, std::string& scratch) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  scratch.clear();
+  for (size_t i = 0; i < bytes.size();) {
+    const char c = bytes[i];
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      const size_t length = utf8SequenceAt(bytes.substr(i));
+      if (length == 0) {
+        scratch += c;
+        ++i;
+      }
+      for (const size_t end = i + length; i < end; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        const char encoded[] = {'%', kHex[byte >> 4], kHex[byte & 0xF]};
+        scratch.append(encoded, sizeof encoded);
+      }
+      continue;
+    }
+    if (c == '&')
+      scratch += "&amp;";
+    else if (c == '\'')
+      scratch += "&#39;";
+    else
+      scratch += c;
+    ++i;
+  }
+  return scratch;
+}
+
+// Whether `address`, from `pos` on and with tabs, LFs and CRs left out,
+// starts with `scheme` (lowercase) in any letter case.
+bool startsWithScheme(std::string_view address, size_t pos, std::string_view scheme) {
+  for (char want : scheme) {
+    while (pos < address.size() &&
+           (address[pos] == '\t' || address[pos] == '\n' || address[pos] == '\r'))
+      ++pos;
+    if (pos == address.size()) return false;
+    char c = address[pos++];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != want) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-std::string_view attributeValue(std::string_view bytes, std::string& scratch) {
-  if (!holdsEither(bytes, '&', '\'')) return bytes;
-  return replaceTwo(bytes, scratch, '&', "&amp;", '\'', "&#39;");
+bool runsScript(std::string_view address) {
+  size_t pos = 0;
+  while (pos < address.size() && static_cast<unsigned char>(address[pos]) <= 0x20) ++pos;
+  // Tabs, LFs and CRs are all below 0x20, so the first byte left decides
+  // whether a scheme can match at all: for nearly every address it does not.
+  if (pos == address.size()) return false;
+  switch (address[pos]) {
+    case 'j':
+    case 'J':
+      return startsWithScheme(address, pos, "javascript:");
+    case 'v':
+    case 'V':
+      return startsWithScheme(address, pos, "vbscript:");
+    default:
+      return false;
+  }
+}
+
+std::string_view addressAttribute(std::string_view bytes, std::string& scratch) {
+  // Empty, but pointing into `bytes`: callers may copy from it.
+  if (runsScript(bytes)) return bytes.substr(0, 0);
+  if (!needsAddressWork(bytes)) return bytes;
+  return encodeAddress(bytes, scratch);
 }
 
 std::string_view elementText(std::string_view bytes, std::string& scratch) {

@@ -1,9 +1,10 @@
-// Writing an address from a links file into a page so that the browser reads
-// back exactly its bytes and nothing in it can open or close markup.
+// Writing an address from a links file into a page so that every browser
+// requests the same URL from it, nothing in it can open or close markup, and
+// nothing in it runs as script.
 //
 // Each function returns `bytes` itself when it holds nothing to replace, as
 // nearly every address does; otherwise it fills `scratch` and returns a view
-// of it, valid until `scratch` changes.
+// of it (or of nothing), valid until `scratch` changes.
 #pragma once
 
 #include <string>
@@ -11,9 +12,18 @@
 
 namespace zuva {
 
-// `bytes` for an attribute value quoted with "'": "&" as "&amp;" and "'" as
-// "&#39;", every other byte as it is.
-std::string_view attributeValue(std::string_view bytes, std::string& scratch);
+// True when a browser reads `address` as a "javascript:" or "vbscript:"
+// address: with its leading bytes 0x00 to 0x20 dropped and every tab, LF and
+// CR removed, it starts with one of them in any letter case.
+bool runsScript(std::string_view address);
+
+// `bytes`, an address, for an href or src value quoted with "'". Empty when
+// the address runs script (see runsScript). Otherwise every well-formed UTF-8
+// sequence of 2 to 4 bytes is written as "%XX" per byte (uppercase hex), so
+// the URL does not depend on the encoding the browser guesses for the page;
+// "&" as "&amp;" and "'" as "&#39;"; every other byte, "%" and bytes of a
+// legacy encoding included, as it is.
+std::string_view addressAttribute(std::string_view bytes, std::string& scratch);
 
 // `bytes` for the text of an element: "&" as "&amp;" and "<" as "&lt;", every
 // other byte as it is.

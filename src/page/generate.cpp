@@ -3,10 +3,47 @@
 #include "app/console.h"
 #include "app/files.h"
 #include "app/platform.h"
+#include "links/line_reader.h"
 #include "page/frame.h"
+#include "page/linker.h"
 #include "page/page_body.h"
 
 namespace zuva {
+
+namespace {
+
+// What the linker needs of the links file `links`, opened from
+// `app.linksPath`; closes it. A file that can be read again from its start is
+// read twice: once to check it and count its links, then again keeping only
+// the links that can be drawn, so memory does not grow with their number.
+// Anything else (a pipe) is read once and kept whole meanwhile. Either way
+// the page comes out the same.
+DrawableLinks readDrawableLinks(Application& app, InputFile& links) {
+  if (!links.isRegular()) {
+    StringList ignoreList;
+    StringList linkList;
+    app.readLinksFile(links, ignoreList, linkList);
+    return DrawableLinks(ignoreList, linkList);
+  }
+  LinkCounter counter;
+  {
+    LineReader lines(links);
+    app.reportLinksResult(readLinks(lines, counter));
+  }
+  DrawableLinks drawable(counter.links);
+  // The file was fine a moment ago; anything else now means it changed or
+  // failed under us.
+  bool readFailed = !links.rewind();
+  if (!readFailed) {
+    LineReader lines(links);
+    readFailed = readLinks(lines, drawable) != LinksResult::ok || !drawable.complete();
+  }
+  links.close();
+  if (readFailed) fatalStop("Could not read " + app.linksPath + " file");
+  return drawable;
+}
+
+}  // namespace
 
 void Application::generatePage() {
   InputFile art = InputFile::open(artPath);
@@ -18,10 +55,7 @@ void Application::generatePage() {
   InputFile links = openLinksFile();
   refusePageIs(pageFile, links, "links");
 
-  StringList ignoreList;
-  StringList linkList;
-  readLinksFile(links, ignoreList, linkList);
-  CharacterLinker linker(linkList, ignoreList);
+  CharacterLinker linker(readDrawableLinks(*this, links));
 
   emptyPage(pageFile);
   PageWriter page(pageFile);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "page/escape.h"
 
@@ -36,33 +37,66 @@ size_t pickIndex(int r, size_t n) {
   return static_cast<size_t>((r * kScale) * static_cast<double>(n));
 }
 
+DrawableLinks::DrawableLinks(size_t linkCount) : linkCount_(linkCount), keptForValue_(kValues, 0) {}
+
+DrawableLinks::DrawableLinks(const StringList& ignoreList, const StringList& linkList)
+    : DrawableLinks(linkList.size()) {
+  for (size_t i = 0; i < ignoreList.size(); ++i) ignoreEntry(ignoreList[i]);
+  for (size_t i = 0; i < linkList.size(); ++i) linkEntry(linkList[i]);
+}
+
+void DrawableLinks::ignoreEntry(std::string_view entry) {
+  // A longer entry matches no character, and a repeated one adds nothing: a
+  // huge ignore section costs no memory.
+  if (entry.size() != 1) return;
+  bool& known = ignored_[static_cast<unsigned char>(entry[0])];
+  if (!known) ignoreList_.append(entry);
+  known = true;
+}
+
+void DrawableLinks::linkEntry(std::string_view entry) {
+  const size_t index = seen_++;
+  // The selected index grows with the value, so the values that select this
+  // link, if any, are the next ones in turn.
+  if (seen_ > linkCount_ || nextValue_ == kValues ||
+      pickIndex(static_cast<int>(nextValue_), linkCount_) != index)
+    return;
+  const auto keptIndex = static_cast<uint32_t>(kept_.size());
+  kept_.append(entry);
+  while (nextValue_ < kValues && pickIndex(static_cast<int>(nextValue_), linkCount_) == index)
+    keptForValue_[nextValue_++] = keptIndex;
+}
+
 CharacterLinker::CharacterLinker(const StringList& linkList, const StringList& ignoreList,
                                  PickSource& source)
-    : linkList_(linkList), source_(source), tagForValue_(32768) {
+    : CharacterLinker(DrawableLinks(ignoreList, linkList), source) {}
+
+CharacterLinker::CharacterLinker(DrawableLinks links, PickSource& source)
+    : links_(std::move(links)), source_(source) {
   for (bool& b : ignored_) b = false;
+  const StringList& ignoreList = links_.ignoreList();
   for (size_t i = 0; i < ignoreList.size(); ++i)
-    if (ignoreList[i].size() == 1) ignored_[static_cast<unsigned char>(ignoreList[i][0])] = true;
+    ignored_[static_cast<unsigned char>(ignoreList[i][0])] = true;
 
   // Without links every linked character gets an empty address.
-  size_t tags = linkList.empty() ? 1 : linkList.size();
+  const StringList& kept = links_.kept();
+  size_t tags = kept.empty() ? 1 : kept.size();
   std::string scratch;
   for (size_t i = 0; i < tags; ++i) {
     size_t begin = openTags_.size();
     openTags_.append(kOpenStart);
-    if (!linkList.empty()) openTags_.append(attributeValue(linkList[i], scratch));
+    if (!kept.empty()) openTags_.append(addressAttribute(kept[i], scratch));
     openTags_.append(kOpenEnd);
     tagSpans_.push_back({begin, openTags_.size() - begin});
     if (openTags_.size() - begin > longestTag_) longestTag_ = openTags_.size() - begin;
   }
   openTags_.append(kCopyPadding, '\0');
-  for (int r = 0; r < 32768; ++r)
-    tagForValue_[r] = linkList.empty() ? 0 : static_cast<uint32_t>(pickIndex(r, linkList.size()));
 }
 
 std::string CharacterLinker::pickLink() {
-  int r = source_.next();
-  if (linkList_.empty()) return std::string();
-  return std::string(linkList_[pickIndex(r, linkList_.size())]);
+  const int r = source_.next();
+  if (links_.kept().empty()) return std::string();
+  return std::string(links_.kept()[links_.keptForValue()[r]]);
 }
 
 bool CharacterLinker::isIgnored(std::string_view c) const {
@@ -84,13 +118,14 @@ void CharacterLinker::linkPiece(std::string_view bytes, PageWriter& out) {
   const size_t widest = longestTag_ + kSlack;
   const size_t run = std::max<size_t>(out.capacity() / widest, 1);
   const char* const tags = openTags_.data();
+  const uint32_t* const tagForValue = links_.keptForValue().data();
   while (!bytes.empty()) {
     const size_t count = bytes.size() < run ? bytes.size() : run;
     char* p = out.room(count * widest);
     for (char c : bytes.substr(0, count)) {
       const bool linked = !ignored_[static_cast<unsigned char>(c)];
       if (linked) {
-        const TagSpan& tag = tagSpans_[tagForValue_[source_.next()]];
+        const TagSpan& tag = tagSpans_[tagForValue[source_.next()]];
         p = copyPadded(p, tags + tag.begin, tag.size);
       }
       if (c == ' ') {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "links/links_reader.h"
 #include "links/string_list.h"
 #include "page/page_writer.h"
 
@@ -35,10 +36,48 @@ class PickSource {
 // is below `n` for every r from 0 to 32767.
 size_t pickIndex(int r, size_t n);
 
-// Links the characters of picture lines. Refers to both lists and to the
-// source, which must outlive it; changes neither list.
+// What the linker needs of a links file with `linkCount` links in all: the
+// one-byte ignore entries, each once, and only the links that some value from
+// 0 to 32767 selects (at most 32768, whatever the length of the list), so that
+// its memory does not grow with the number of links. Hand it the entries of
+// the file in order.
+class DrawableLinks : public LinksVisitor {
+ public:
+  static constexpr size_t kValues = 32768;
+
+  explicit DrawableLinks(size_t linkCount);
+  // The same, from whole lists.
+  DrawableLinks(const StringList& ignoreList, const StringList& linkList);
+
+  void ignoreEntry(std::string_view entry) override;
+  void linkEntry(std::string_view entry) override;
+
+  // True when exactly `linkCount` links have been handed over.
+  bool complete() const { return seen_ == linkCount_; }
+  const StringList& ignoreList() const { return ignoreList_; }
+  // The links kept, in list order.
+  const StringList& kept() const { return kept_; }
+  // For each value, the entry of `kept` it selects (when complete).
+  const std::vector<uint32_t>& keptForValue() const { return keptForValue_; }
+
+ private:
+  size_t linkCount_;
+  size_t seen_ = 0;       // links handed over so far
+  size_t nextValue_ = 0;  // the lowest value not yet given its link
+  bool ignored_[256] = {};
+  StringList ignoreList_;
+  StringList kept_;
+  // A lookup instead of a multiplication in double precision and a
+  // conversion for every linked character.
+  std::vector<uint32_t> keptForValue_;
+};
+
+// Links the characters of picture lines. Refers to the source, which must
+// outlive it.
 class CharacterLinker {
  public:
+  explicit CharacterLinker(DrawableLinks links, PickSource& source = PickSource::process());
+  // Copies what it needs of the lists, which it does not change.
   CharacterLinker(const StringList& linkList, const StringList& ignoreList,
                   PickSource& source = PickSource::process());
 
@@ -59,11 +98,12 @@ class CharacterLinker {
   void linkPiece(std::string_view bytes, PageWriter& out);
 
  private:
-  const StringList& linkList_;
+  DrawableLinks links_;
   PickSource& source_;
   bool ignored_[256];
-  // The opening tag "<a href='" + link + "'>" of every link, the link written
-  // for the attribute, side by side, and where each one is in openTags_.
+  // The opening tag "<a href='" + link + "'>" of every link kept, the link
+  // written for the attribute (see escape.h), side by side, and where each
+  // one is in openTags_; in the order of links_.kept().
   struct TagSpan {
     size_t begin;
     size_t size;
@@ -71,10 +111,6 @@ class CharacterLinker {
   std::string openTags_;
   std::vector<TagSpan> tagSpans_;
   size_t longestTag_ = 0;
-  // The tag selected by each of the 32768 values the source can draw: a
-  // lookup instead of a multiplication in double precision and a conversion
-  // for every linked character.
-  std::vector<uint32_t> tagForValue_;
 };
 
 }  // namespace zuva

@@ -136,9 +136,11 @@ function makePng(w, h, rgb) {
 function serve(dir) {
   return new Promise((resolve) => {
     const server = http.createServer((req, res) => {
-      const name = decodeURIComponent(req.url.split('?')[0]).replace(/^\/+/, '');
-      const file = path.join(dir, name);
-      if (name.includes('..') || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      // A path that is no percent-encoded UTF-8 names no file here.
+      let name = null;
+      try { name = decodeURIComponent(req.url.split('?')[0]).replace(/^\/+/, ''); } catch (e) { /* 404 */ }
+      const file = name === null ? null : path.join(dir, name);
+      if (name === null || name.includes('..') || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
         res.writeHead(404); res.end('not found'); return;
       }
       const type = file.endsWith('.png') ? 'image/png' : 'text/html';
@@ -150,6 +152,41 @@ function serve(dir) {
       resolve({ base, close: () => new Promise((r) => server.close(r)) });
     });
   });
+}
+
+// Whether a browser reads `address` (a string of bytes as latin1 characters)
+// as a javascript: or vbscript: address: leading bytes up to 0x20 dropped,
+// tabs and line breaks removed, letter case ignored.
+function runsScript(address) {
+  const seen = address.replace(/^[\x00-\x20]+/, '').replace(/[\t\n\r]/g, '').toLowerCase();
+  return seen.startsWith('javascript:') || seen.startsWith('vbscript:');
+}
+
+// The href or src the tool must write for `address` (bytes as latin1
+// characters), as the page's DOM reads it back: empty for a script address,
+// every well-formed UTF-8 sequence percent-encoded, other bytes as they are.
+function expectedHref(address) {
+  if (runsScript(address)) return '';
+  const bytes = Buffer.from(address, 'latin1');
+  let out = '';
+  for (let i = 0; i < bytes.length;) {
+    let n = 0;
+    const b = bytes[i];
+    if (b >= 0xc2 && b <= 0xf4) {
+      n = b < 0xe0 ? 2 : b < 0xf0 ? 3 : 4;
+      const piece = bytes.subarray(i, i + n);
+      // TextDecoder with fatal set rejects overlong forms, surrogates and
+      // code points above U+10FFFF.
+      try {
+        if (piece.length !== n) throw new Error('cut short');
+        new TextDecoder('utf-8', { fatal: true }).decode(piece);
+      } catch (e) { n = 0; }
+    }
+    if (n === 0) { out += String.fromCharCode(b); i++; continue; }
+    for (const x of bytes.subarray(i, i + n)) out += '%' + x.toString(16).toUpperCase().padStart(2, '0');
+    i += n;
+  }
+  return out;
 }
 
 // Addresses that are awkward in HTML: an apostrophe, "&" in a query, text
@@ -247,5 +284,5 @@ function runCheck(main) {
 
 module.exports = {
   SKIP, skipOrFail, launch, runTool, parseLinks, pictureRows, makePicker, makePng, serve,
-  setUp, teardown, runCheck, AWKWARD_ADDRESSES, openWatched, strayMarkup, hoverEveryLink,
+  setUp, teardown, runCheck, AWKWARD_ADDRESSES, runsScript, expectedHref, openWatched, strayMarkup, hoverEveryLink,
 };

@@ -30,6 +30,46 @@ TEST(PickIndex, StaysBelowTheNumberOfLinks) {
   EXPECT_EQ(pickIndex(16383, 2), 0u);
 }
 
+TEST(DrawableLinks, KeepsExactlyTheLinksSomeValueSelects) {
+  for (size_t n :
+       {size_t{1}, size_t{3}, size_t{32767}, size_t{32768}, size_t{32769}, size_t{100003}}) {
+    DrawableLinks links(n);
+    for (size_t i = 0; i < n; ++i) links.linkEntry(std::to_string(i));
+    ASSERT_TRUE(links.complete()) << n;
+    std::vector<bool> selected(n);
+    for (int r = 0; r < 32768; ++r) {
+      const size_t index = pickIndex(r, n);
+      selected[index] = true;
+      ASSERT_EQ(links.kept()[links.keptForValue()[r]], std::to_string(index))
+          << n << ", value " << r;
+    }
+    size_t keptCount = 0;
+    for (bool s : selected) keptCount += s;
+    EXPECT_EQ(links.kept().size(), keptCount) << n;
+  }
+}
+
+TEST(DrawableLinks, IsCompleteOnlyWithTheCountedNumberOfLinks) {
+  DrawableLinks fewer(3);
+  fewer.linkEntry("a");
+  fewer.linkEntry("b");
+  EXPECT_FALSE(fewer.complete());
+  fewer.linkEntry("c");
+  EXPECT_TRUE(fewer.complete());
+  fewer.linkEntry("d");
+  EXPECT_FALSE(fewer.complete());
+  EXPECT_EQ(fewer.kept().size(), 3u);
+  EXPECT_TRUE(DrawableLinks(0).complete());
+}
+
+TEST(DrawableLinks, KeepsEachOneByteIgnoreEntryOnce) {
+  DrawableLinks links(0);
+  for (const char* entry : {"~", "ab", "~", "", " ", "~", "ab"}) links.ignoreEntry(entry);
+  ASSERT_EQ(links.ignoreList().size(), 2u);
+  EXPECT_EQ(links.ignoreList()[0], "~");
+  EXPECT_EQ(links.ignoreList()[1], " ");
+}
+
 TEST(CharacterLinker, PickLinkDrawsOnEveryCallAndCopiesTheSelectedLink) {
   StringList links = listOf({"a", "b", "c"});
   StringList none;
