@@ -21,7 +21,7 @@ pairs=${PAIRS:-9}
 
 # Optimised and statically linked: loading the shared C++ runtime is most of
 # what a run on a small picture costs.
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZUVA_STATIC=ON -DZUVA_BUILD_TESTS=OFF >/dev/null
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZUVA_STATIC=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-bench -j2 >/dev/null
 bin=$PWD/build-bench/zuvaridaviredoz
 
