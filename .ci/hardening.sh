@@ -12,12 +12,12 @@ need_packages cmake g++ libgtest-dev clang libclang-rt-14-dev valgrind clang-tid
 step "clang++ with -Wall -Wextra -Wpedantic -Werror, tests"
 cmake -S . -B build-clang -DCMAKE_CXX_COMPILER=clang++ -DZUVA_WERROR=ON >/dev/null
 cmake --build build-clang -j2
-ctest --test-dir build-clang --output-on-failure -LE "$ZUVA_CI_ONCE_LABELS"
+ctest --test-dir build-clang -j2 --output-on-failure -LE "$ZUVA_CI_ONCE_LABELS"
 
 step "AddressSanitizer and UndefinedBehaviorSanitizer, tests"
 cmake -S . -B build-asan -DZUVA_SANITIZE=ON -DZUVA_WERROR=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-asan -j2
-ctest --test-dir build-asan --output-on-failure -LE "$ZUVA_CI_ONCE_LABELS"
+ctest --test-dir build-asan -j2 --output-on-failure -LE "$ZUVA_CI_ONCE_LABELS"
 
 step "end-to-end cases under valgrind"
 cmake -S . -B build -DZUVA_WERROR=ON >/dev/null
@@ -29,8 +29,8 @@ cmake --build build -j2
 # that expects a failure.
 export ZUVA_E2E_WRAPPER="valgrind -q --error-exitcode=101 --leak-check=full \
 --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect"
-tests/e2e/run.sh build/zuvaridaviredoz
-ZUVA_E2E_CASES=tests/e2e/posix-cases tests/e2e/run.sh build/zuvaridaviredoz
+e2e_in_halves build/zuvaridaviredoz
+ZUVA_E2E_CASES=tests/e2e/posix-cases e2e_in_halves build/zuvaridaviredoz
 unset ZUVA_E2E_WRAPPER
 
 step "libFuzzer targets"

@@ -21,7 +21,7 @@ trap 'rm -rf "$scratch"' EXIT
 step "the .deb"
 cmake --preset release >/dev/null
 cmake --build --preset release
-ctest --preset release --no-tests=error -LE "$ZUVA_CI_ONCE_LABELS"
+ctest --preset release -j2 --no-tests=error -LE "$ZUVA_CI_ONCE_LABELS"
 cpack --preset release
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-release/CMakeCache.txt)
 deb=$(ls build-release/zuvaridaviredoz_"$version"_*.deb)

@@ -28,5 +28,5 @@ export WINEDEBUG=-all WINEPREFIX=${WINEPREFIX:-$(mktemp -d)/wine}
 # the Unix locale's character set: UTF-8, as the .exe's own code page is.
 export LC_ALL=C.UTF-8
 wineboot -i >/dev/null 2>&1 || true
-ZUVA_E2E_PLATFORM=windows ZUVA_E2E_WRAPPER=wine tests/e2e/run.sh "$exe"
+ZUVA_E2E_PLATFORM=windows ZUVA_E2E_WRAPPER=wine e2e_in_halves "$exe"
 wineserver -k 2>/dev/null || true
