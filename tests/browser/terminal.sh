@@ -23,10 +23,6 @@ wait_for() {
   return 1
 }
 
-# A server that lasts for every case: one that ends with the last session of
-# a case could still be going away when the next case asks it for a session.
-tmux -L "$sock" new-session -d -s keep "sleep 600"
-
 # name, arguments, expected status
 while IFS='|' read -r name args want; do
   status="$work/$name.status"
