@@ -5,16 +5,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq cmake g++-multilib >/dev/null
+. .ci/lib.sh
+need_packages cmake g++-multilib
 
-cmake -S . -B build-m32 -DZUVA_WERROR=ON -DZUVA_BUILD_TESTS=OFF -DCMAKE_CXX_FLAGS=-m32 >/dev/null
+cmake -S . -B build-m32 -DZUVA_WERROR=ON -DBUILD_TESTING=OFF -DCMAKE_CXX_FLAGS=-m32 >/dev/null
 cmake --build build-m32 -j2
 bin=build-m32/zuvaridaviredoz
 # Byte 4 of an ELF file is its class: 1 for 32-bit.
 [ "$(od -An -tu1 -j4 -N1 "$bin" | tr -d ' ')" = 1 ] || { echo "not a 32-bit binary: $bin" >&2; exit 1; }
 
-tests/e2e/run.sh "$bin"
+e2e_in_halves "$bin"
 ZUVA_E2E_CASES=tests/e2e/posix-cases tests/e2e/run.sh "$bin"
 tests/e2e/process.sh "$bin"

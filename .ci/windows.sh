@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# CI, Windows: cross-build the .exe with mingw-w64, check it is self-contained,
-# and run the golden end-to-end cases against it under Wine.
+# CI, Windows: cross-build the .exe with mingw-w64 (the one build of it;
+# .ci/package.sh packs it), check it is self-contained, and run the golden
+# end-to-end cases against it under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq cmake g++-mingw-w64-x86-64-posix wine wine64 >/dev/null
+. .ci/lib.sh
+# groff renders the manual page for the .zip.
+need_packages cmake g++-mingw-w64-x86-64-posix groff wine wine64
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows
@@ -27,5 +28,5 @@ export WINEDEBUG=-all WINEPREFIX=${WINEPREFIX:-$(mktemp -d)/wine}
 # the Unix locale's character set: UTF-8, as the .exe's own code page is.
 export LC_ALL=C.UTF-8
 wineboot -i >/dev/null 2>&1 || true
-ZUVA_E2E_PLATFORM=windows ZUVA_E2E_WRAPPER=wine tests/e2e/run.sh "$exe"
+ZUVA_E2E_PLATFORM=windows ZUVA_E2E_WRAPPER=wine e2e_in_halves "$exe"
 wineserver -k 2>/dev/null || true

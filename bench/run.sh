@@ -3,25 +3,27 @@
 #
 #   bench/run.sh            (from the repository root; a few minutes)
 #   bench/run.sh --no-1g    skips the 1 GiB picture (its page goes to /dev/null)
-#   PAIRS=15 bench/run.sh   more timed pairs (default 9)
+#   ROUNDS=15 bench/run.sh  more timed rounds (default 9)
 #
 # Builds a release binary in build-bench, makes every input from a fixed seed
 # in a scratch folder on /dev/shm (so the disk is out of the measurement),
 # compares the time generate and test take, on the clock and on the
-# processors, with the time `cat` takes to copy the page they wrote, counts
-# instructions per MiB of picture with valgrind's callgrind (the same count on
-# a busy machine as on an idle one), and removes everything again at the end.
-# Needs valgrind and GNU time (/usr/bin/time).
+# processors, with the floor of writing their page: dd writing as many bytes
+# from a buffer of zeros in blocks of 128 KiB (the tool's own block size) to
+# a new file on the same tmpfs; `cat` copying the page is timed the same way
+# for reference. It counts instructions per MiB of picture with valgrind's
+# callgrind (the same count on a busy machine as on an idle one), and removes
+# everything again at the end. Needs valgrind and GNU time (/usr/bin/time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 with1g=1
 [[ "${1:-}" == "--no-1g" ]] && with1g=0
-pairs=${PAIRS:-9}
+rounds=${ROUNDS:-9}
 
 # Optimised and statically linked: loading the shared C++ runtime is most of
 # what a run on a small picture costs.
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZUVA_STATIC=ON -DZUVA_BUILD_TESTS=OFF >/dev/null
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZUVA_STATIC=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-bench -j2 >/dev/null
 bin=$PWD/build-bench/zuvaridaviredoz
 
@@ -84,6 +86,8 @@ timed() {
 
 gen() { "$bin" -g "$1" "$2" "${3:-links.txt}" </dev/null >/dev/null; }
 copy() { cat "$1" >"$2"; }
+# Writes $2 bytes of zeros to $1 in blocks of 128 KiB.
+floor() { dd if=/dev/zero of="$1" bs=128K count="$2" iflag=count_bytes status=none; }
 testpage() { "$bin" -t "$1" "$2" </dev/null >/dev/null; }
 
 # Peak RSS in KiB of a command.
@@ -111,48 +115,45 @@ warm() {
   rm -f warm.bin
 }
 
-# The median of N times against the smallest of N others: N, then the 2N
-# times.
-over_fastest() {
-  local n=$1
-  shift
-  awk -v t="$(printf '%s\n' "${@:1:n}" | stats %.6f | cut -d' ' -f1)" \
-    -v c="$(printf '%s\n' "${@:n+1}" | stats %.6f | cut -d' ' -f2)" 'BEGIN { printf "%.2f", t / c }'
-}
-
-# Times $pairs alternating pairs: the command (from the third argument on),
-# which writes the page $2, then `cat` copying that page. Prints the median,
-# min and max of the ratios of wall times, then of processor times, then the
-# median wall and processor times of the command against the fastest cat;
-# each pair's times go to standard error, labelled $1.
-ratio_pairs() {
-  local label=$1 page=$2 i t c walls=() cpus=() tws=() tcs=() cws=() ccs=() bytes
+# Times $rounds rounds of three runs, each writing a new file of the same size
+# on tmpfs: the command (from the third argument on), which writes the page
+# $2; the floor (dd writing as many bytes); and `cat` copying the page. Prints
+# the median, min and max of the ratios command / floor on the clock, the
+# median of those in processor time, the median ratio cat / floor on the
+# clock and in processor time, and the median wall times of the command and
+# the floor; each round's times go to standard error, labelled $1.
+against_floor() {
+  local label=$1 page=$2 i t f c bytes walls=() cpus=() cwalls=() ccpus=() tws=() fws=()
   shift 2
-  # A first pair, not counted: it also tells the page's size.
-  rm -f "$page" copy.html
+  # A first run, not counted: it also tells the page's size.
+  rm -f "$page"
   "$@"
-  copy "$page" copy.html
   bytes=$(stat -c %s "$page")
-  for ((i = 0; i < pairs; ++i)); do
-    rm -f "$page" copy.html
+  for ((i = 0; i < rounds; ++i)); do
+    rm -f "$page" floor.bin copy.html
     warm "$bytes"
     t=$(timed "$@")
     warm "$bytes"
+    f=$(timed floor floor.bin "$bytes")
+    warm "$bytes"
     c=$(timed copy "$page" copy.html)
     read -r tw tc <<<"$t"
+    read -r fw fc <<<"$f"
     read -r cw cc <<<"$c"
-    tws+=("$tw") tcs+=("$tc") cws+=("$cw") ccs+=("$cc")
-    walls+=("$(awk -v t="$tw" -v c="$cw" 'BEGIN { printf "%.4f\n", t / c }')")
-    cpus+=("$(awk -v t="$tc" -v c="$cc" 'BEGIN { printf "%.4f\n", t / c }')")
-    echo "  pair $((i + 1)): $label ${tw}s (cpu ${tc}s), cat ${cw}s (cpu ${cc}s)" >&2
+    tws+=("$tw") fws+=("$fw")
+    walls+=("$(awk -v t="$tw" -v f="$fw" 'BEGIN { printf "%.4f\n", t / f }')")
+    cpus+=("$(awk -v t="$tc" -v f="$fc" 'BEGIN { printf "%.4f\n", t / f }')")
+    cwalls+=("$(awk -v c="$cw" -v f="$fw" 'BEGIN { printf "%.4f\n", c / f }')")
+    ccpus+=("$(awk -v c="$cc" -v f="$fc" 'BEGIN { printf "%.4f\n", c / f }')")
+    echo "  round $((i + 1)): $label ${tw}s (cpu ${tc}s), dd ${fw}s (cpu ${fc}s), cat ${cw}s (cpu ${cc}s)" >&2
   done
-  rm -f copy.html
-  # A copy's time varies with the state of the memory it gets (see warm), far
-  # more than the command's: against the fastest copy the comparison is with
-  # the copy at its best.
-  echo "$(printf '%s\n' "${walls[@]}" | stats) $(printf '%s\n' "${cpus[@]}" | stats)" \
-    "$(over_fastest "${#tws[@]}" "${tws[@]}" "${cws[@]}")" \
-    "$(over_fastest "${#tcs[@]}" "${tcs[@]}" "${ccs[@]}")"
+  rm -f floor.bin copy.html
+  echo "$(printf '%s\n' "${walls[@]}" | stats)" \
+    "$(printf '%s\n' "${cpus[@]}" | stats | cut -d' ' -f1)" \
+    "$(printf '%s\n' "${cwalls[@]}" | stats | cut -d' ' -f1)" \
+    "$(printf '%s\n' "${ccpus[@]}" | stats | cut -d' ' -f1)" \
+    "$(printf '%s\n' "${tws[@]}" | stats %.3f | cut -d' ' -f1)" \
+    "$(printf '%s\n' "${fws[@]}" | stats %.3f | cut -d' ' -f1)"
 }
 
 # The most threads a command (its words as arguments) showed while it ran,
@@ -170,19 +171,19 @@ threads_of() {
   echo "$most"
 }
 
-# --- 1. generate against cat, 32 MiB picture ------------------------------
+# --- 1. generate against the floor, 32 MiB picture -------------------------
 
 repeat_block pic32.txt $((32 * MiB))
-read -r wmed wmin wmax cmed cmin cmax wfast cfast < <(ratio_pairs generate page.html gen pic32.txt page.html)
+read -r wmed wmin wmax cmed catw catc tw fw < <(against_floor generate page.html gen pic32.txt page.html)
 page_mb=$(awk -v s="$(stat -c %s page.html)" 'BEGIN { printf "%.0f", s / 1e6 }')
 rm -f page.html
-echo "generate / cat, 32 MiB picture (${page_mb} MB page, median of ${pairs} pairs): wall $wmed ($wmin-$wmax, target <= 1.0), processor $cmed ($cmin-$cmax, target <= 1.0); against the fastest cat: wall $wfast, processor $cfast"
+echo "generate / floor, 32 MiB picture (${page_mb} MB page, median of ${rounds} rounds): wall $wmed ($wmin-$wmax; ${tw}s against ${fw}s), processor $cmed; cat / floor: wall $catw, processor $catc"
 
-# --- 2. test command against cat, 1,000,000 links -------------------------
+# --- 2. test command against the floor, 1,000,000 links --------------------
 
-read -r wmed wmin wmax cmed cmin cmax wfast cfast < <(ratio_pairs test test.html testpage test.html links1m.txt)
+read -r wmed wmin wmax cmed catw catc tw fw < <(against_floor test test.html testpage test.html links1m.txt)
 rm -f test.html
-echo "test / cat, 1,000,000 links (median of ${pairs} pairs): wall $wmed ($wmin-$wmax, target <= 1.25), processor $cmed ($cmin-$cmax); against the fastest cat: wall $wfast, processor $cfast"
+echo "test / floor, 1,000,000 links (median of ${rounds} rounds): wall $wmed ($wmin-$wmax; ${tw}s against ${fw}s), processor $cmed; cat / floor: wall $catw, processor $catc"
 
 # --- 3. memory and threads --------------------------------------------------
 

@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-tidy}
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
-  -DZUVA_BUILD_TESTS=OFF >/dev/null
+  -DBUILD_TESTING=OFF >/dev/null
 tidy=$(command -v run-clang-tidy || command -v run-clang-tidy-14) ||
   { echo "run-clang-tidy not found (Debian: clang-tidy)" >&2; exit 2; }
 # Only the tool's own sources; the windows file does not compile here.
