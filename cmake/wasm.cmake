@@ -64,3 +64,14 @@ foreach(folder cases posix-cases)
     set_tests_properties(wasm.${case_name} PROPERTIES LABELS wasm SKIP_RETURN_CODE 77)
   endforeach()
 endforeach()
+
+# The web page in headless Chromium, after the npm packages of the browser
+# checks (installed when missing, as in the native build's tests).
+set(ZUVA_BROWSER_DIR "${PROJECT_SOURCE_DIR}/tests/browser")
+add_test(NAME wasm.browser-packages COMMAND bash "${ZUVA_BROWSER_DIR}/npm-ci.sh")
+set_tests_properties(wasm.browser-packages PROPERTIES LABELS wasm SKIP_RETURN_CODE 77 TIMEOUT 360
+  FIXTURES_SETUP wasm_browser_packages)
+add_test(NAME wasm.web-page
+  COMMAND "${ZUVA_NODE}" "${ZUVA_BROWSER_DIR}/web.test.js" "${ZUVA_WEB_DIR}" "$<TARGET_FILE:zuvaridaviredoz>")
+set_tests_properties(wasm.web-page PROPERTIES LABELS "wasm;browser" SKIP_RETURN_CODE 77 TIMEOUT 180
+  FIXTURES_REQUIRED wasm_browser_packages)
