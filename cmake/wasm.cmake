@@ -9,10 +9,14 @@ if(NOT DEFINED ENV{NODE_PATH} AND IS_DIRECTORY /usr/share/nodejs)
   set(ZUVA_WASM_LINKER_LAUNCHER "${CMAKE_COMMAND}" -E env NODE_PATH=/usr/share/nodejs)
 endif()
 
+# Memory grows as the tool needs it, as it does natively (a generate keeps
+# the whole list of addresses).
+set(ZUVA_WASM_LINK_OPTIONS -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1)
+
 # The tool for node, on the real file system. node 20 cannot fetch a .wasm
 # by path, so the module is compiled synchronously.
-target_link_options(zuvaridaviredoz PRIVATE
-  -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1)
+target_link_options(zuvaridaviredoz PRIVATE ${ZUVA_WASM_LINK_OPTIONS}
+  -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0)
 set_target_properties(zuvaridaviredoz PROPERTIES CXX_LINKER_LAUNCHER "${ZUVA_WASM_LINKER_LAUNCHER}")
 
 # The page's module: one file (web/zuvaridaviredoz.js) that carries its
@@ -22,9 +26,9 @@ set_target_properties(zuvaridaviredoz PROPERTIES CXX_LINKER_LAUNCHER "${ZUVA_WAS
 set(ZUVA_WEB_DIR "${CMAKE_BINARY_DIR}/web")
 add_executable(zuvaridaviredoz_web src/main/main.cpp)
 target_link_libraries(zuvaridaviredoz_web PRIVATE zuvaridaviredoz_core)
-target_link_options(zuvaridaviredoz_web PRIVATE
+target_link_options(zuvaridaviredoz_web PRIVATE ${ZUVA_WASM_LINK_OPTIONS}
   -sENVIRONMENT=web -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createZuvaridaviredoz
-  -sINVOKE_RUN=0 -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1
+  -sINVOKE_RUN=0 -sFORCE_FILESYSTEM=1
   "-sEXPORTED_RUNTIME_METHODS=[FS,callMain]"
   "SHELL:--embed-file ${PROJECT_SOURCE_DIR}/examples/picture.txt@/examples/picture.txt"
   "SHELL:--embed-file ${PROJECT_SOURCE_DIR}/examples/links.txt@/examples/links.txt")
@@ -64,6 +68,11 @@ foreach(folder cases posix-cases)
     set_tests_properties(wasm.${case_name} PROPERTIES LABELS wasm SKIP_RETURN_CODE 77)
   endforeach()
 endforeach()
+
+# A links file larger than the module's first memory.
+add_test(NAME wasm.links-beyond-first-memory
+  COMMAND bash "${PROJECT_SOURCE_DIR}/web/large-links.sh" "${ZUVA_NODE}" "$<TARGET_FILE:zuvaridaviredoz>")
+set_tests_properties(wasm.links-beyond-first-memory PROPERTIES LABELS wasm)
 
 # The web page in headless Chromium, after the npm packages of the browser
 # checks (installed when missing, as in the native build's tests).
