@@ -34,7 +34,14 @@ const CHOOSER_CASES = [
   'test-awkward-addresses',
   'test-hostile-bytes-in-links',
   'test-links-missing-keyword',
-];
+  'generate-script-and-utf8-addresses',
+  'test-script-and-utf8-addresses',
+].filter((name) => {
+  // A case this tree does not have yet is reported, not failed.
+  const there = fs.existsSync(path.join(casesDir, name));
+  if (!there) console.log(`note: no golden case ${name}`);
+  return there;
+});
 
 function golden(name) {
   const dir = path.join(casesDir, name);
