@@ -135,6 +135,10 @@ async function main() {
     const sandbox = await page.getAttribute('#preview', 'sandbox');
     check(sandbox !== null && !sandbox.includes('allow-scripts'), `preview sandbox is ${JSON.stringify(sandbox)}`);
 
+    for (const id of ['picture', 'picture-file', 'links', 'links-file', 'test']) {
+      check(await tabTo(page, id), `#${id} cannot be reached with Tab`);
+    }
+
     // The example, with the keyboard alone: the example button, generate, download.
     const example = golden('generate-example');
     check(await tabTo(page, 'example'), 'the example button cannot be reached with Tab');
