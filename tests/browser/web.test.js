@@ -58,19 +58,21 @@ function golden(name) {
   };
 }
 
-// Clicks `button` and waits for the run it starts to be shown; returns the
-// console text and the downloaded bytes (null when no download is offered).
+// Calls `press` and waits for the run it starts to be shown; returns the
+// console text, the exit status shown and the downloaded bytes (null when no
+// download is offered).
 async function run(page, press) {
   const runs = Number(await page.getAttribute('#status', 'data-runs'));
   await press();
   await page.waitForSelector(`#status[data-runs="${runs + 1}"]`, { state: 'attached', timeout: 20000 });
   const consoleText = await page.textContent('#console');
+  const status = Number((/^Exit status (\d+)/.exec(await page.textContent('#status')) || [])[1]);
   const download = page.locator('#download');
   if (await download.isHidden() || await download.getAttribute('href') === null) {
-    return { consoleText, bytes: null };
+    return { consoleText, status, bytes: null };
   }
   const [d] = await Promise.all([page.waitForEvent('download', { timeout: 10000 }), download.click()]);
-  return { consoleText, bytes: fs.readFileSync(await d.path()) };
+  return { consoleText, status, bytes: fs.readFileSync(await d.path()) };
 }
 
 // Opens the page and waits until the module has filled in the example links.
@@ -187,6 +189,7 @@ async function main() {
       const got = await run(page, () => page.click(tc.generate ? '#generate' : '#test'));
       check(got.consoleText === tc.stdout.toString('latin1'),
         `${name}: console ${JSON.stringify(got.consoleText)}, want ${JSON.stringify(tc.stdout.toString('latin1'))}`);
+      check(got.status === tc.status, `${name}: exit status ${got.status}, want ${tc.status}`);
       if (tc.page) same(got.bytes, tc.page, `${name}: downloaded page`);
       else check(got.bytes === null, `${name}: a failed run offers a download`);
     }
