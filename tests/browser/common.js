@@ -143,7 +143,7 @@ function serve(dir) {
       if (name === null || name.includes('..') || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
         res.writeHead(404); res.end('not found'); return;
       }
-      const type = file.endsWith('.png') ? 'image/png' : 'text/html';
+      const type = file.endsWith('.png') ? 'image/png' : file.endsWith('.js') ? 'text/javascript' : 'text/html';
       res.writeHead(200, { 'Content-Type': type });
       res.end(fs.readFileSync(file));
     });
@@ -253,6 +253,48 @@ async function hoverEveryLink(page) {
   return points.filter((p) => p).length;
 }
 
+// Every character that a page made by the generate command shows, row by row
+// (a <br> starts a row): the character, its box and the address of its link.
+// Also the colour of a link and of plain text. `target` is a page or a frame.
+async function measureGrid(target) {
+  return target.evaluate(() => {
+    const out = { rows: [[]], linkColor: null, textColor: null };
+    const walk = (node) => {
+      for (const child of node.childNodes) {
+        if (child.nodeType === Node.ELEMENT_NODE && child.tagName === 'BR') { out.rows.push([]); continue; }
+        if (child.nodeType === Node.TEXT_NODE) {
+          // The picture lives inside <font>; the blank between </body> and
+          // </html> of the footer lands directly in <body> and is no picture.
+          if (child.parentElement === document.body) continue;
+          const text = child.data;
+          for (let i = 0; i < text.length; i++) {
+            // Tabs of the header and line ends after <br> are layout whitespace
+            // that collapses away; picture blanks arrive as &nbsp; and stay.
+            if (text[i] === '\n' || text[i] === '\r' || text[i] === '\t') continue;
+            const range = document.createRange();
+            range.setStart(child, i); range.setEnd(child, i + 1);
+            const rects = range.getClientRects();
+            const r = rects.length ? rects[0] : null;
+            const a = child.parentElement.closest('a');
+            out.rows[out.rows.length - 1].push({
+              ch: text[i], left: r ? r.left : null, top: r ? r.top : null,
+              width: r ? r.width : 0, height: r ? r.height : 0,
+              href: a ? a.getAttribute('href') : null,
+            });
+            if (a && !out.linkColor) out.linkColor = getComputedStyle(a).color;
+            if (!a && !out.textColor) out.textColor = getComputedStyle(child.parentElement).color;
+          }
+          continue;
+        }
+        if (child.nodeType === Node.ELEMENT_NODE) walk(child);
+      }
+    };
+    walk(document.body);
+    if (out.rows.length && out.rows[out.rows.length - 1].length === 0) out.rows.pop();
+    return out;
+  });
+}
+
 // The start of every check: the tool named on the command line (resolved
 // here, as it runs inside a scratch folder), the browser, and a scratch
 // folder served on 127.0.0.1.
@@ -285,4 +327,5 @@ function runCheck(main) {
 module.exports = {
   SKIP, skipOrFail, launch, runTool, parseLinks, pictureRows, makePicker, makePng, serve,
   setUp, teardown, runCheck, AWKWARD_ADDRESSES, runsScript, expectedHref, openWatched, strayMarkup, hoverEveryLink,
+  measureGrid,
 };

@@ -28,45 +28,6 @@ const cases = [
     links: Buffer.from('#ignore\n~\n#links\n' + c.AWKWARD_ADDRESSES.join('\n') + '\n') },
 ];
 
-async function measure(page) {
-  return page.evaluate(() => {
-    const out = { rows: [[]], linkColor: null, textColor: null };
-    const walk = (node) => {
-      for (const child of node.childNodes) {
-        if (child.nodeType === Node.ELEMENT_NODE && child.tagName === 'BR') { out.rows.push([]); continue; }
-        if (child.nodeType === Node.TEXT_NODE) {
-          // The picture lives inside <font>; the blank between </body> and
-          // </html> of the footer lands directly in <body> and is no picture.
-          if (child.parentElement === document.body) continue;
-          const text = child.data;
-          for (let i = 0; i < text.length; i++) {
-            // Tabs of the header and line ends after <br> are layout whitespace
-            // that collapses away; picture blanks arrive as &nbsp; and stay.
-            if (text[i] === '\n' || text[i] === '\r' || text[i] === '\t') continue;
-            const range = document.createRange();
-            range.setStart(child, i); range.setEnd(child, i + 1);
-            const rects = range.getClientRects();
-            const r = rects.length ? rects[0] : null;
-            const a = child.parentElement.closest('a');
-            out.rows[out.rows.length - 1].push({
-              ch: text[i], left: r ? r.left : null, top: r ? r.top : null,
-              width: r ? r.width : 0, height: r ? r.height : 0,
-              href: a ? a.getAttribute('href') : null,
-            });
-            if (a && !out.linkColor) out.linkColor = getComputedStyle(a).color;
-            if (!a && !out.textColor) out.textColor = getComputedStyle(child.parentElement).color;
-          }
-          continue;
-        }
-        if (child.nodeType === Node.ELEMENT_NODE) walk(child);
-      }
-    };
-    walk(document.body);
-    if (out.rows.length && out.rows[out.rows.length - 1].length === 0) out.rows.pop();
-    return out;
-  });
-}
-
 async function main() {
   const env = await c.setUp('zuva-gen-');
   const { bin, context, server } = env;
@@ -81,7 +42,7 @@ async function main() {
       fs.writeFileSync(path.join(dir, 'links.txt'), tc.links);
       c.runTool(bin, ['-g', 'picture.txt', 'page.html', 'links.txt'], dir);
       const { page, seen } = await c.openWatched(context, server.base + tc.name + '/page.html');
-      const got = await measure(page);
+      const got = await c.measureGrid(page);
       const stray = await c.strayMarkup(page);
       const hovered = await c.hoverEveryLink(page);
       await page.close();

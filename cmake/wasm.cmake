@@ -1,0 +1,86 @@
+# The WebAssembly build (Emscripten): the tool itself as a node program, run
+# by the golden cases, and the module of the web page in web/, which runs the
+# same main() on Emscripten's in-memory file system. Included from the top
+# directory so that its tests are that directory's tests.
+
+# Debian's emscripten runs node at link time and needs its packaged modules
+# (acorn) on NODE_PATH.
+if(NOT DEFINED ENV{NODE_PATH} AND IS_DIRECTORY /usr/share/nodejs)
+  set(ZUVA_WASM_LINKER_LAUNCHER "${CMAKE_COMMAND}" -E env NODE_PATH=/usr/share/nodejs)
+endif()
+
+# Memory grows as the tool needs it, as it does natively (a generate keeps
+# the whole list of addresses).
+set(ZUVA_WASM_LINK_OPTIONS -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1)
+
+# The tool for node, on the real file system. node 20 cannot fetch a .wasm
+# by path, so the module is compiled synchronously.
+target_link_options(zuvaridaviredoz PRIVATE ${ZUVA_WASM_LINK_OPTIONS}
+  -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0)
+set_target_properties(zuvaridaviredoz PROPERTIES CXX_LINKER_LAUNCHER "${ZUVA_WASM_LINKER_LAUNCHER}")
+
+# The page's module: one file (web/zuvaridaviredoz.js) that carries its
+# WebAssembly, so that the page also works opened from disk. The page makes a
+# fresh instance for every run and calls main() itself; exit() ends that one
+# instance. The example files are built in for the page's example button.
+set(ZUVA_WEB_DIR "${CMAKE_BINARY_DIR}/web")
+add_executable(zuvaridaviredoz_web src/main/main.cpp)
+target_link_libraries(zuvaridaviredoz_web PRIVATE zuvaridaviredoz_core)
+target_link_options(zuvaridaviredoz_web PRIVATE ${ZUVA_WASM_LINK_OPTIONS}
+  -sENVIRONMENT=web -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createZuvaridaviredoz
+  -sINVOKE_RUN=0 -sFORCE_FILESYSTEM=1
+  "-sEXPORTED_RUNTIME_METHODS=[FS,callMain]"
+  "SHELL:--embed-file ${PROJECT_SOURCE_DIR}/examples/picture.txt@/examples/picture.txt"
+  "SHELL:--embed-file ${PROJECT_SOURCE_DIR}/examples/links.txt@/examples/links.txt")
+set_target_properties(zuvaridaviredoz_web PROPERTIES
+  OUTPUT_NAME zuvaridaviredoz RUNTIME_OUTPUT_DIRECTORY "${ZUVA_WEB_DIR}"
+  CXX_LINKER_LAUNCHER "${ZUVA_WASM_LINKER_LAUNCHER}"
+  LINK_DEPENDS "${PROJECT_SOURCE_DIR}/examples/picture.txt;${PROJECT_SOURCE_DIR}/examples/links.txt")
+# The page beside its module: that folder is the whole site.
+add_custom_command(OUTPUT "${ZUVA_WEB_DIR}/index.html"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_SOURCE_DIR}/web/index.html" "${ZUVA_WEB_DIR}/index.html"
+  DEPENDS "${PROJECT_SOURCE_DIR}/web/index.html" VERBATIM)
+add_custom_target(zuvaridaviredoz_web_page ALL DEPENDS "${ZUVA_WEB_DIR}/index.html")
+
+# Every golden case against the node build, but those web/golden-skip.txt
+# names: each of those is reported as skipped with its reason.
+enable_testing()
+find_program(ZUVA_NODE node REQUIRED)
+file(STRINGS "${PROJECT_SOURCE_DIR}/web/golden-skip.txt" skip_lines REGEX "^[^#]")
+foreach(folder cases posix-cases)
+  file(GLOB case_dirs LIST_DIRECTORIES true "${PROJECT_SOURCE_DIR}/tests/e2e/${folder}/*")
+  foreach(case_dir ${case_dirs})
+    get_filename_component(case_name "${case_dir}" NAME)
+    set(reason "")
+    foreach(line ${skip_lines})
+      if(line MATCHES "^${case_name}[ \t]+(.*)$")
+        set(reason "${CMAKE_MATCH_1}")
+      endif()
+    endforeach()
+    if(reason)
+      add_test(NAME wasm.${case_name} COMMAND sh -c "echo \"SKIP: $1\"; exit 77" skip "${reason}")
+    else()
+      add_test(NAME wasm.${case_name}
+        COMMAND bash "${PROJECT_SOURCE_DIR}/tests/e2e/run.sh" "$<TARGET_FILE:zuvaridaviredoz>" "${case_name}")
+      set_tests_properties(wasm.${case_name} PROPERTIES ENVIRONMENT
+        "ZUVA_E2E_WRAPPER=${ZUVA_NODE};ZUVA_E2E_CASES=${PROJECT_SOURCE_DIR}/tests/e2e/${folder}")
+    endif()
+    set_tests_properties(wasm.${case_name} PROPERTIES LABELS wasm SKIP_RETURN_CODE 77)
+  endforeach()
+endforeach()
+
+# A links file larger than the module's first memory.
+add_test(NAME wasm.links-beyond-first-memory
+  COMMAND bash "${PROJECT_SOURCE_DIR}/web/large-links.sh" "${ZUVA_NODE}" "$<TARGET_FILE:zuvaridaviredoz>")
+set_tests_properties(wasm.links-beyond-first-memory PROPERTIES LABELS wasm)
+
+# The web page in headless Chromium, after the npm packages of the browser
+# checks (installed when missing, as in the native build's tests).
+set(ZUVA_BROWSER_DIR "${PROJECT_SOURCE_DIR}/tests/browser")
+add_test(NAME wasm.browser-packages COMMAND bash "${ZUVA_BROWSER_DIR}/npm-ci.sh")
+set_tests_properties(wasm.browser-packages PROPERTIES LABELS wasm SKIP_RETURN_CODE 77 TIMEOUT 360
+  FIXTURES_SETUP wasm_browser_packages)
+add_test(NAME wasm.web-page
+  COMMAND "${ZUVA_NODE}" "${ZUVA_BROWSER_DIR}/web.test.js" "${ZUVA_WEB_DIR}" "$<TARGET_FILE:zuvaridaviredoz>")
+set_tests_properties(wasm.web-page PROPERTIES LABELS "wasm;browser" SKIP_RETURN_CODE 77 TIMEOUT 180
+  FIXTURES_REQUIRED wasm_browser_packages)
