@@ -25,7 +25,7 @@ set_target_properties(zuvaridaviredoz PROPERTIES CXX_LINKER_LAUNCHER "${ZUVA_WAS
 # instance. The example files are built in for the page's example button.
 set(ZUVA_WEB_DIR "${CMAKE_BINARY_DIR}/web")
 add_executable(zuvaridaviredoz_web src/main/main.cpp)
-target_link_libraries(zuvaridaviredoz_web PRIVATE zuvaridaviredoz_core)
+target_link_libraries(zuvaridaviredoz_web PRIVATE zuvaridaviredoz_core zuvaridaviredoz_options)
 target_link_options(zuvaridaviredoz_web PRIVATE ${ZUVA_WASM_LINK_OPTIONS}
   -sENVIRONMENT=web -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createZuvaridaviredoz
   -sINVOKE_RUN=0 -sFORCE_FILESYSTEM=1

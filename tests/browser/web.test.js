@@ -36,12 +36,7 @@ const CHOOSER_CASES = [
   'test-links-missing-keyword',
   'generate-script-and-utf8-addresses',
   'test-script-and-utf8-addresses',
-].filter((name) => {
-  // A case this tree does not have yet is reported, not failed.
-  const there = fs.existsSync(path.join(casesDir, name));
-  if (!there) console.log(`note: no golden case ${name}`);
-  return there;
-});
+];
 
 function golden(name) {
   const dir = path.join(casesDir, name);
@@ -209,6 +204,15 @@ async function main() {
       { cwd: scratch, input: '', timeout: 20000 });
     same(typed.bytes, fs.readFileSync(path.join(scratch, 'page.html')), 'typed text: downloaded page');
     check(typed.consoleText === stdout.toString('utf8'), 'typed text: console lines');
+
+    // Addresses alone, without the keyword lines: the tool's own message, and
+    // the download of the page before is gone.
+    await page.fill('#links', 'https://example.org/a.png\nhttps://example.org/b.png\n');
+    const bare = await run(page, () => page.click('#generate'));
+    check(bare.consoleText.includes('did not specify either #ignore or #links keywords in links file\n'),
+      'addresses without keywords: console ' + JSON.stringify(bare.consoleText));
+    check(bare.status === 1, `addresses without keywords: exit status ${bare.status}, want 1`);
+    check(bare.bytes === null, 'addresses without keywords: a download is offered');
 
     check(seen.dialogs.length === 0 && seen.errors.length === 0,
       `dialogs ${JSON.stringify(seen.dialogs)}, errors ${JSON.stringify(seen.errors)}`);
