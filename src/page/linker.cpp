@@ -73,11 +73,6 @@ CharacterLinker::CharacterLinker(const StringList& linkList, const StringList& i
 
 CharacterLinker::CharacterLinker(DrawableLinks links, PickSource& source)
     : links_(std::move(links)), source_(source) {
-  for (bool& b : ignored_) b = false;
-  const StringList& ignoreList = links_.ignoreList();
-  for (size_t i = 0; i < ignoreList.size(); ++i)
-    ignored_[static_cast<unsigned char>(ignoreList[i][0])] = true;
-
   // Without links every linked character gets an empty address.
   const StringList& kept = links_.kept();
   size_t tags = kept.empty() ? 1 : kept.size();
@@ -100,7 +95,7 @@ std::string CharacterLinker::pickLink() {
 }
 
 bool CharacterLinker::isIgnored(std::string_view c) const {
-  return c.size() == 1 && ignored_[static_cast<unsigned char>(c[0])];
+  return c.size() == 1 && links_.ignores(c[0]);
 }
 
 std::string CharacterLinker::linkLine(std::string_view line) {
@@ -123,7 +118,7 @@ void CharacterLinker::linkPiece(std::string_view bytes, PageWriter& out) {
     const size_t count = bytes.size() < run ? bytes.size() : run;
     char* p = out.room(count * widest);
     for (char c : bytes.substr(0, count)) {
-      const bool linked = !ignored_[static_cast<unsigned char>(c)];
+      const bool linked = !links_.ignores(c);
       if (linked) {
         const TagSpan& tag = tagSpans_[tagForValue[source_.next()]];
         p = copyPadded(p, tags + tag.begin, tag.size);

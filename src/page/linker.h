@@ -54,6 +54,8 @@ class DrawableLinks : public LinksVisitor {
 
   // True when exactly `linkCount` links have been handed over.
   bool complete() const { return seen_ == linkCount_; }
+  // True when the picture character `c` is an ignore entry.
+  bool ignores(char c) const { return ignored_[static_cast<unsigned char>(c)]; }
   const StringList& ignoreList() const { return ignoreList_; }
   // The links kept, in list order.
   const StringList& kept() const { return kept_; }
@@ -100,7 +102,6 @@ class CharacterLinker {
  private:
   DrawableLinks links_;
   PickSource& source_;
-  bool ignored_[256];
   // The opening tag "<a href='" + link + "'>" of every link kept, the link
   // written for the attribute (see escape.h), side by side, and where each
   // one is in openTags_; in the order of links_.kept().
