@@ -42,6 +42,11 @@ class Application {
   // Fills the two lists (expected empty) from `file`, opened from
   // `linksPath`, as the one above; closes it.
   void readLinksFile(InputFile& file, StringList& ignoreList, StringList& linkList);
+  // Reads `file`, opened from `linksPath` and found sound already, once more
+  // from its start, handing its entries to `visitor`; stops the run with
+  // "Could not read" when that now fails, as the file changed or failed
+  // meanwhile.
+  void rereadLinksFile(InputFile& file, LinksVisitor& visitor);
 
   std::string artPath;    // ASCII picture to read (generate)
   std::string pagePath;   // HTML page to write (generate, test)

@@ -120,4 +120,13 @@ void Application::readLinksFile(InputFile& file, StringList& ignoreList, StringL
   reportLinksResult(result);
 }
 
+void Application::rereadLinksFile(InputFile& file, LinksVisitor& visitor) {
+  bool ok = file.rewind();
+  if (ok) {
+    LineReader lines(file);
+    ok = readLinks(lines, visitor) == LinksResult::ok;
+  }
+  if (!ok) reportLinksResult(LinksResult::readError);
+}
+
 }  // namespace zuva

@@ -91,15 +91,8 @@ void Application::testLinks() {
   PageWriter page(pageFile);
   page.write(kPageHeader);
   if (rereadable) {
-    // The file was fine a moment ago; anything else now means it changed or
-    // failed under us.
-    bool readFailed = !links.rewind();
-    if (!readFailed) {
-      TestBodyWriter body(page, platform::kPageLineEnd);
-      LineReader lines(links);
-      readFailed = readLinks(lines, body) != LinksResult::ok;
-    }
-    if (readFailed) fatalStop("Could not read " + linksPath + " file");
+    TestBodyWriter body(page, platform::kPageLineEnd);
+    rereadLinksFile(links, body);
   } else {
     writeTestBody(linkList, page, platform::kPageLineEnd);
   }

@@ -31,15 +31,10 @@ DrawableLinks readDrawableLinks(Application& app, InputFile& links) {
     app.reportLinksResult(readLinks(lines, counter));
   }
   DrawableLinks drawable(counter.links);
-  // The file was fine a moment ago; anything else now means it changed or
-  // failed under us.
-  bool readFailed = !links.rewind();
-  if (!readFailed) {
-    LineReader lines(links);
-    readFailed = readLinks(lines, drawable) != LinksResult::ok || !drawable.complete();
-  }
+  app.rereadLinksFile(links, drawable);
   links.close();
-  if (readFailed) fatalStop("Could not read " + app.linksPath + " file");
+  // Another number of links than a moment ago: the file changed under us.
+  if (!drawable.complete()) app.reportLinksResult(LinksResult::readError);
   return drawable;
 }
 
