@@ -23,7 +23,7 @@ class InputFile : public ByteSource {
   // `rewind` (unless something else changes it meanwhile).
   bool isRegular() const;
   // Goes back to the first byte; false when the file cannot.
-  bool rewind();
+  bool rewind() override;
   size_t read(char* buffer, size_t capacity, bool& error) override;
   void close();
 

@@ -35,6 +35,9 @@ class ByteSource {
   // Reads up to `capacity` bytes into `buffer`. Returns the number read, 0 at
   // the end of the input. On a read error returns 0 and sets `error`.
   virtual size_t read(char* buffer, size_t capacity, bool& error) = 0;
+  // Goes back to the first byte, so the same bytes can be read again; false
+  // when the source cannot.
+  virtual bool rewind() { return false; }
 };
 
 // A source over bytes in memory. The bytes must outlive the source.
@@ -43,10 +46,15 @@ class StringSource : public ByteSource {
   // `chunk` limits how many bytes one read returns, so tests can split input
   // at every position.
   explicit StringSource(std::string_view bytes, size_t chunk = static_cast<size_t>(-1))
-      : bytes_(bytes), chunk_(chunk) {}
+      : all_(bytes), bytes_(bytes), chunk_(chunk) {}
   size_t read(char* buffer, size_t capacity, bool& error) override;
+  bool rewind() override {
+    bytes_ = all_;
+    return true;
+  }
 
  private:
+  std::string_view all_;
   std::string_view bytes_;
   size_t chunk_;
 };

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "io/utf8.h"
+
 namespace zuva {
 
 namespace {
@@ -57,8 +59,11 @@ bool LineReader::nextPiece(LinePiece& piece) {
       return true;
     }
     // No line end buffered. A carriage return at the very end may be the first
-    // half of a line end, so it stays behind until the next byte is known.
-    size_t hold = (available > 0 && data[available - 1] == '\r' && !inputEnded_) ? 1 : 0;
+    // half of a line end, and the first bytes of a UTF-8 sequence the start of
+    // one character, so they stay behind until the next bytes are known.
+    size_t hold = 0;
+    if (!inputEnded_ && available > 0)
+      hold = data[available - 1] == '\r' ? 1 : utf8CutTail(std::string_view(data, available));
     if (available - hold > 0 && (inputEnded_ || available >= buffer_.size() / 2)) {
       // A long line: hand out what we have rather than grow the buffer. A short
       // remainder is kept instead and completed by the next read.
@@ -78,6 +83,13 @@ bool LineReader::nextPiece(LinePiece& piece) {
       return false;
     }
   }
+}
+
+bool LineReader::nextBytes(std::string_view& bytes) {
+  if (begin_ == end_ && !fill()) return false;
+  bytes = std::string_view(buffer_.data() + begin_, end_ - begin_);
+  begin_ = end_;
+  return true;
 }
 
 void LineReader::skipRest() {

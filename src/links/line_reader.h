@@ -4,7 +4,7 @@
 // return and newline) is not part of the line; a carriage return that is not
 // followed by a newline stays in the line; a byte 26 (Ctrl-Z) ends the input;
 // a last line without a line end is still a line; a UTF-8 byte-order mark at
-// the very start of the input is skipped.
+// the very start of the input is skipped. What is left is the input's content.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +16,9 @@
 namespace zuva {
 
 // One piece of a line. A long line comes in several pieces; the last piece of
-// every line (possibly empty) has `endsLine` set. Nothing is ever returned for
+// every line (possibly empty) has `endsLine` set. A piece that does not end
+// its line never ends inside a well-formed UTF-8 sequence: each one comes
+// whole in one piece. Nothing is ever returned for
 // the position after a final line end.
 struct LinePiece {
   std::string_view bytes;  // valid until the next call on the reader
@@ -36,6 +38,11 @@ class LineReader {
   // A whole line into `line` (for inputs whose lines are kept anyway); false
   // at the end of the input or on a read error.
   bool readLine(std::string& line);
+
+  // The next bytes of the content as they come, line ends included, without
+  // splitting it into lines (valid until the next call); false at the end of
+  // the input or on a read error. Use it instead of `nextPiece`, not with it.
+  bool nextBytes(std::string_view& bytes);
 
   // Reads the rest of the input without splitting it, as when only a read
   // error could still matter; `nextPiece` then finds nothing more.

@@ -9,6 +9,7 @@
 #include "app/platform.h"
 #include "page/escape.h"
 #include "page/frame.h"
+#include "page/picture_text.h"
 
 namespace zuva {
 
@@ -29,8 +30,9 @@ char* copy(char* to, std::string_view bytes) {
 
 }  // namespace
 
-TestBodyWriter::TestBodyWriter(PageWriter& out, std::string_view lineEnd)
+TestBodyWriter::TestBodyWriter(PageWriter& out, std::string_view lineEnd, bool utf8Text)
     : out_(out),
+      utf8Text_(utf8Text),
       afterText_(padded(std::string(" </a> <br>") + std::string(lineEnd) + "<br><img src='")),
       afterImage_(padded(std::string("' border=0 alt='can you see your image?' > ") +
                          std::string(lineEnd) + "<hr> <br>" + std::string(lineEnd))) {}
@@ -46,7 +48,8 @@ std::string_view TestBodyWriter::afterImage() const {
 void TestBodyWriter::linkEntry(std::string_view link) {
   if (out_.failed()) return;
   const std::string_view attribute = addressAttribute(link, attributeScratch_);
-  const std::string_view text = elementText(link, textScratch_);
+  const std::string_view text =
+      utf8Text_ ? utf8ElementText(link, textScratch_) : elementText(link, textScratch_);
   // A million links make a page of hundreds of megabytes: each block is
   // copied straight into the writer's buffer, with room to spare for the
   // padded copies of the fixed texts.
@@ -65,8 +68,9 @@ void TestBodyWriter::linkEntry(std::string_view link) {
   out_.commit(to);
 }
 
-void writeTestBody(const StringList& linkList, PageWriter& out, std::string_view lineEnd) {
-  TestBodyWriter body(out, lineEnd);
+void writeTestBody(const StringList& linkList, PageWriter& out, std::string_view lineEnd,
+                   bool utf8Text) {
+  TestBodyWriter body(out, lineEnd, utf8Text);
   for (size_t i = 0; i < linkList.size() && !out.failed(); ++i) body.linkEntry(linkList[i]);
 }
 
@@ -83,6 +87,13 @@ void Application::testLinks() {
     LineReader lines(links);
     reportLinksResult(rereadable ? checkLinks(lines) : readLinks(lines, ignoreList, linkList));
   }
+  bool utf8Text = false;
+  if (!rereadable) {
+    utf8Text = entriesAreUtf8(ignoreList, linkList);
+  } else if (links.rewind()) {
+    LineReader lines(links);
+    utf8Text = contentIsUtf8(lines);
+  }
   refusePageAt(linksPath, "links");
   OutputFile pageFile = openPage();
   refusePageIs(pageFile, links, "links");
@@ -91,10 +102,10 @@ void Application::testLinks() {
   PageWriter page(pageFile);
   page.write(kPageHeader);
   if (rereadable) {
-    TestBodyWriter body(page, platform::kPageLineEnd);
+    TestBodyWriter body(page, platform::kPageLineEnd, utf8Text);
     rereadLinksFile(links, body);
   } else {
-    writeTestBody(linkList, page, platform::kPageLineEnd);
+    writeTestBody(linkList, page, platform::kPageLineEnd, utf8Text);
   }
   links.close();
   page.write(kPageFooterFont);

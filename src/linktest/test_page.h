@@ -12,11 +12,12 @@ namespace zuva {
 
 // Writes, for each link handed to it, a text link, the image, and a rule,
 // each line ending with the given line end; the link is written for each
-// place it stands (see escape.h). Ignore entries write nothing.
-// `out` must outlive the writer.
+// place it stands (see escape.h), its text with character references when
+// the links file is UTF-8 (`utf8Text`, see io/utf8.h). Ignore entries write
+// nothing. `out` must outlive the writer.
 class TestBodyWriter : public LinksVisitor {
  public:
-  TestBodyWriter(PageWriter& out, std::string_view lineEnd);
+  TestBodyWriter(PageWriter& out, std::string_view lineEnd, bool utf8Text = false);
 
   void ignoreEntry(std::string_view) override {}
   void linkEntry(std::string_view link) override;
@@ -26,6 +27,7 @@ class TestBodyWriter : public LinksVisitor {
   std::string_view afterImage() const;
 
   PageWriter& out_;
+  bool utf8Text_;
   // The fixed texts of the block, line ends included, each followed by
   // kCopyPadding bytes for copyPadded.
   std::string afterText_;   // between the link text and the image
@@ -37,6 +39,7 @@ class TestBodyWriter : public LinksVisitor {
 
 // Writes the block of every link in `linkList`, in list order. Stops early
 // once `out` has failed.
-void writeTestBody(const StringList& linkList, PageWriter& out, std::string_view lineEnd);
+void writeTestBody(const StringList& linkList, PageWriter& out, std::string_view lineEnd,
+                   bool utf8Text = false);
 
 }  // namespace zuva

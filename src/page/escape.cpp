@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "io/utf8.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -79,39 +81,6 @@ bool needsAddressWork(std::string_view bytes) {
 
 #endif
 
-// The length of the well-formed UTF-8 sequence of 2 to 4 bytes at the start
-// of `bytes`, or 0. Well-formed as RFC 3629 has it: no overlong form, no
-// surrogate, nothing above U+10FFFF.
-size_t utf8SequenceAt(std::string_view bytes) {
-  auto at = [&](size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0; };
-  auto inRange = [](unsigned char c, unsigned char low, unsigned char high) {
-    return c >= low && c <= high;
-  };
-  const unsigned char lead = at(0);
-  // The range the second byte must fall in narrows for the leads whose
-  // other choices would be overlong, a surrogate or too large.
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  size_t length;
-  if (inRange(lead, 0xC2, 0xDF)) {
-    length = 2;
-  } else if (inRange(lead, 0xE0, 0xEF)) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (inRange(lead, 0xF0, 0xF4)) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (!inRange(at(1), low, high)) return 0;
-  for (size_t i = 2; i < length; ++i)
-    if (!inRange(at(i), 0x80, 0xBF)) return 0;
-  return length;
-}
-
 // The address for an attribute when it holds something to replace. Out of
 // line for the same reason as replaceTwo.
 [[gnu::noinline]] std::string_view encodeAddress(std::string_view bytes, std::string& scratch) {
@@ -188,6 +157,32 @@ std::string_view addressAttribute(std::string_view bytes, std::string& scratch) 
 std::string_view elementText(std::string_view bytes, std::string& scratch) {
   if (!holdsEither(bytes, '&', '<')) return bytes;
   return replaceTwo(bytes, scratch, '&', "&amp;", '<', "&lt;");
+}
+
+std::string_view utf8ElementText(std::string_view bytes, std::string& scratch) {
+  bool plain = true;
+  for (char c : bytes) plain = plain && static_cast<unsigned char>(c) < 0x80;
+  if (plain) return elementText(bytes, scratch);
+  scratch.clear();
+  char reference[kLongestCharacterReference];
+  for (size_t i = 0; i < bytes.size();) {
+    const char c = bytes[i];
+    const size_t length = utf8SequenceAt(bytes.substr(i));
+    if (length > 0) {
+      char* end = writeCharacterReference(reference, utf8CodePoint(bytes.data() + i, length));
+      scratch.append(reference, static_cast<size_t>(end - reference));
+      i += length;
+      continue;
+    }
+    if (c == '&')
+      scratch += "&amp;";
+    else if (c == '<')
+      scratch += "&lt;";
+    else
+      scratch += c;
+    ++i;
+  }
+  return scratch;
 }
 
 }  // namespace zuva

@@ -29,4 +29,10 @@ std::string_view addressAttribute(std::string_view bytes, std::string& scratch);
 // other byte as it is.
 std::string_view elementText(std::string_view bytes, std::string& scratch);
 
+// `bytes` from a UTF-8 text (see io/utf8.h) for the text of an element: as
+// elementText, and every well-formed sequence of 2 to 4 bytes as its numeric
+// character reference, so the text shows the same characters whatever
+// encoding the browser guesses for the page.
+std::string_view utf8ElementText(std::string_view bytes, std::string& scratch);
+
 }  // namespace zuva

@@ -7,6 +7,7 @@
 #include "page/frame.h"
 #include "page/linker.h"
 #include "page/page_body.h"
+#include "page/picture_text.h"
 
 namespace zuva {
 
@@ -51,11 +52,13 @@ void Application::generatePage() {
   refusePageIs(pageFile, links, "links");
 
   CharacterLinker linker(readDrawableLinks(*this, links));
+  PictureText picture(art, art.isRegular());
+  linker.setUtf8(picture.isUtf8());
 
   emptyPage(pageFile);
   PageWriter page(pageFile);
   page.write(kPageHeader);
-  LineReader lines(art);
+  LineReader lines(picture);
   writePageBody(lines, linker, page, platform::kPageLineEnd);
   if (lines.readError()) fatalStop("Could not read " + artPath + " file");
   page.write(kPageFooterFont);

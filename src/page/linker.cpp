@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "io/utf8.h"
 #include "page/escape.h"
 
 namespace zuva {
@@ -21,10 +22,11 @@ constexpr std::string_view kOpenStart = "<a href='";
 constexpr std::string_view kOpenEnd = "'>";
 constexpr std::string_view kClose = "</a>";
 
-// The most one character adds to a page besides its tag: "&nbsp;" and
-// "</a>", and what copyPadded may write past the tag (the tags are followed by
-// kCopyPadding bytes for it).
-constexpr size_t kSlack = kCopyPadding + kBlank.size() + kClose.size();
+// The most one character adds to a page besides its tag: "&nbsp;" or its
+// character reference, "</a>", and what copyPadded may write past the tag
+// (the tags are followed by kCopyPadding bytes for it).
+constexpr size_t kSlack =
+    kCopyPadding + std::max(kBlank.size(), kLongestCharacterReference) + kClose.size();
 
 }  // namespace
 
@@ -48,7 +50,14 @@ DrawableLinks::DrawableLinks(const StringList& ignoreList, const StringList& lin
 void DrawableLinks::ignoreEntry(std::string_view entry) {
   // A longer entry matches no character, and a repeated one adds nothing: a
   // huge ignore section costs no memory.
-  if (entry.size() != 1) return;
+  if (entry.size() != 1) {
+    const size_t length = utf8SequenceAt(entry);
+    if (length == 0 || length != entry.size()) return;
+    if (ignoredPoints_.empty()) ignoredPoints_.assign(0x110000 / 64, 0);
+    const uint32_t point = utf8CodePoint(entry.data(), length);
+    ignoredPoints_[point / 64] |= uint64_t{1} << (point % 64);
+    return;
+  }
   bool& known = ignored_[static_cast<unsigned char>(entry[0])];
   if (!known) ignoreList_.append(entry);
   known = true;
@@ -95,7 +104,9 @@ std::string CharacterLinker::pickLink() {
 }
 
 bool CharacterLinker::isIgnored(std::string_view c) const {
-  return c.size() == 1 && links_.ignores(c[0]);
+  if (c.size() == 1) return links_.ignores(c[0]);
+  return utf8_ && c.size() == utf8SequenceAt(c) && c.size() > 1 &&
+         links_.ignoresCodePoint(utf8CodePoint(c.data(), c.size()));
 }
 
 std::string CharacterLinker::linkLine(std::string_view line) {
@@ -107,6 +118,10 @@ std::string CharacterLinker::linkLine(std::string_view line) {
 }
 
 void CharacterLinker::linkPiece(std::string_view bytes, PageWriter& out) {
+  if (utf8_) {
+    linkUtf8Piece(bytes, out);
+    return;
+  }
   // The hot loop: ask the writer once for room enough for a run of characters
   // at their longest and fill it directly. A tag longer than the writer's
   // buffer makes the buffer grow to hold it.
@@ -136,6 +151,50 @@ void CharacterLinker::linkPiece(std::string_view bytes, PageWriter& out) {
     }
     out.commit(p);
     bytes.remove_prefix(count);
+  }
+}
+
+// The same for a UTF-8 picture: a well-formed sequence of 2 to 4 bytes is one
+// character, written as its character reference; any other byte is one
+// character, as in linkPiece.
+void CharacterLinker::linkUtf8Piece(std::string_view bytes, PageWriter& out) {
+  const size_t widest = longestTag_ + kSlack;
+  const size_t run = std::max<size_t>(out.capacity() / widest, 1);
+  const char* const tags = openTags_.data();
+  const uint32_t* const tagForValue = links_.keptForValue().data();
+  while (!bytes.empty()) {
+    // Characters starting in the first `count` bytes; the last may end past them.
+    const size_t count = bytes.size() < run ? bytes.size() : run;
+    char* p = out.room(count * widest);
+    size_t i = 0;
+    while (i < count) {
+      const char c = bytes[i];
+      const size_t length =
+          static_cast<unsigned char>(c) < 0x80 ? 0 : utf8SequenceAt(bytes.substr(i));
+      const uint32_t point = length > 0 ? utf8CodePoint(bytes.data() + i, length) : 0;
+      const bool linked = length > 0 ? !links_.ignoresCodePoint(point) : !links_.ignores(c);
+      if (linked) {
+        const TagSpan& tag = tagSpans_[tagForValue[source_.next()]];
+        p = copyPadded(p, tags + tag.begin, tag.size);
+      }
+      if (length > 0) {
+        p = writeCharacterReference(p, point);
+        i += length;
+      } else if (c == ' ') {
+        std::memcpy(p, kBlank.data(), kBlank.size());
+        p += kBlank.size();
+        ++i;
+      } else {
+        *p++ = c;
+        ++i;
+      }
+      if (linked) {
+        std::memcpy(p, kClose.data(), kClose.size());
+        p += kClose.size();
+      }
+    }
+    out.commit(p);
+    bytes.remove_prefix(i);
   }
 }
 

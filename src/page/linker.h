@@ -37,7 +37,8 @@ class PickSource {
 size_t pickIndex(int r, size_t n);
 
 // What the linker needs of a links file with `linkCount` links in all: the
-// one-byte ignore entries, each once, and only the links that some value from
+// one-byte ignore entries, each once, the characters that ignore entries of
+// one well-formed UTF-8 sequence of 2 to 4 bytes name, and only the links that some value from
 // 0 to 32767 selects (at most 32768, whatever the length of the list), so that
 // its memory does not grow with the number of links. Hand it the entries of
 // the file in order.
@@ -54,8 +55,12 @@ class DrawableLinks : public LinksVisitor {
 
   // True when exactly `linkCount` links have been handed over.
   bool complete() const { return seen_ == linkCount_; }
-  // True when the picture character `c` is an ignore entry.
+  // True when the picture character `c`, one byte, is an ignore entry.
   bool ignores(char c) const { return ignored_[static_cast<unsigned char>(c)]; }
+  // True when an ignore entry is the UTF-8 sequence of the code point `point`.
+  bool ignoresCodePoint(uint32_t point) const {
+    return !ignoredPoints_.empty() && (ignoredPoints_[point / 64] >> (point % 64) & 1);
+  }
   const StringList& ignoreList() const { return ignoreList_; }
   // The links kept, in list order.
   const StringList& kept() const { return kept_; }
@@ -67,6 +72,9 @@ class DrawableLinks : public LinksVisitor {
   size_t seen_ = 0;       // links handed over so far
   size_t nextValue_ = 0;  // the lowest value not yet given its link
   bool ignored_[256] = {};
+  // One bit per code point, made when the first such entry comes: however
+  // many there are, they cost at most this.
+  std::vector<uint64_t> ignoredPoints_;
   StringList ignoreList_;
   StringList kept_;
   // A lookup instead of a multiplication in double precision and a
@@ -87,19 +95,32 @@ class CharacterLinker {
   // when there are no links.
   std::string pickLink();
 
-  // True when the one-byte string `c` is an entry of the ignore list.
+  // Reads the picture as UTF-8 (see io/utf8.h) or, by default, one byte,
+  // one character.
+  void setUtf8(bool utf8) { utf8_ = utf8; }
+
+  // True when `c`, one picture character, is an entry of the ignore list: a
+  // one-byte string, or in a UTF-8 picture one well-formed sequence of 2 to 4
+  // bytes.
   bool isIgnored(std::string_view c) const;
 
   // The converted line as a new string: every character that is not ignored
   // inside "<a href='" + its drawn link (see escape.h) + "'>" and "</a>", a
-  // blank as "&nbsp;", other characters as they are. `line` has no line end.
+  // blank as "&nbsp;", in a UTF-8 picture a sequence of 2 to 4 bytes as its
+  // numeric character reference, other bytes as they are. `line` has no
+  // line end.
   std::string linkLine(std::string_view line);
 
   // Writes the conversion of `bytes`, a piece of a line, to `out`: the same
-  // bytes as linkLine, without holding the whole line.
+  // bytes as linkLine, without holding the whole line. A piece must not end
+  // inside a UTF-8 sequence that the rest of the line completes (LineReader's
+  // pieces never do).
   void linkPiece(std::string_view bytes, PageWriter& out);
 
  private:
+  void linkUtf8Piece(std::string_view bytes, PageWriter& out);
+
+  bool utf8_ = false;
   DrawableLinks links_;
   PickSource& source_;
   // The opening tag "<a href='" + link + "'>" of every link kept, the link

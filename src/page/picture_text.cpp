@@ -1,0 +1,92 @@
+#include "page/picture_text.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "io/utf8.h"
+
+namespace zuva {
+
+namespace {
+
+// A byte-order mark comes before the window's content, and one byte more
+// tells whether the content goes on past the window.
+constexpr size_t kHeldBytes = PictureText::kWindow + 3 + 1;
+
+}  // namespace
+
+bool contentIsUtf8(LineReader& lines) {
+  Utf8Check check;
+  std::string_view bytes;
+  while (!check.decided() && lines.nextBytes(bytes)) check.feed(bytes);
+  return !lines.readError() && check.isUtf8();
+}
+
+bool entriesAreUtf8(const StringList& ignoreList, const StringList& linkList) {
+  Utf8Check check;
+  for (const StringList* list : {&ignoreList, &linkList}) {
+    for (size_t i = 0; i < list->size(); ++i) {
+      check.feed((*list)[i]);
+      check.feed("\n");
+    }
+  }
+  return check.isUtf8();
+}
+
+PictureText::PictureText(ByteSource& source, bool rereadable) : source_(source) {
+  if (!rereadable) {
+    decideOnWindow();
+    return;
+  }
+  {
+    LineReader lines(source_);
+    utf8_ = contentIsUtf8(lines);
+  }
+  // Without its start the page cannot be made: the first read says so.
+  error_ = !source_.rewind();
+}
+
+void PictureText::decideOnWindow() {
+  held_.resize(kHeldBytes);
+  size_t size = 0;
+  while (size < held_.size()) {
+    const size_t n = source_.read(&held_[size], held_.size() - size, error_);
+    if (n == 0) break;
+    size += n;
+  }
+  held_.resize(size);
+
+  StringSource heldSource(held_);
+  LineReader lines(heldSource);
+  Utf8Check check;
+  size_t content = 0;
+  std::string_view bytes;
+  while (!check.decided() && content <= kWindow && lines.nextBytes(bytes)) {
+    const size_t inWindow = content < kWindow ? kWindow - content : 0;
+    check.feed(bytes.substr(0, inWindow));
+    content += bytes.size();
+  }
+  // Past the window there is more content: what it cuts short may go on.
+  utf8_ = check.isUtf8(content > kWindow);
+}
+
+size_t PictureText::read(char* buffer, size_t capacity, bool& error) {
+  if (handedOn_ < held_.size()) {
+    const size_t n = std::min(capacity, held_.size() - handedOn_);
+    std::memcpy(buffer, held_.data() + handedOn_, n);
+    handedOn_ += n;
+    if (handedOn_ == held_.size()) {
+      // The window's memory is not needed any more.
+      std::string().swap(held_);
+      handedOn_ = 0;
+    }
+    return n;
+  }
+  if (error_) {
+    error = true;
+    return 0;
+  }
+  return source_.read(buffer, capacity, error);
+}
+
+}  // namespace zuva
