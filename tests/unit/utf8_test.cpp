@@ -1,0 +1,363 @@
+#include "io/utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "links/line_reader.h"
+#include "page/escape.h"
+#include "page/linker.h"
+#include "page/page_body.h"
+#include "page/picture_text.h"
+
+namespace zuva {
+namespace {
+
+// Every way of deciding a text: in one piece, split in two at every
+// position, one byte at a time, and as a picture from a source that can be
+// read again and from one that cannot (read in chunks of 1 and 3 bytes).
+std::vector<bool> verdicts(const std::string& text) {
+  std::vector<bool> seen;
+  Utf8Check whole;
+  whole.feed(text);
+  seen.push_back(whole.isUtf8());
+  for (size_t at = 0; at <= text.size(); ++at) {
+    Utf8Check two;
+    two.feed(std::string_view(text).substr(0, at));
+    two.feed(std::string_view(text).substr(at));
+    seen.push_back(two.isUtf8());
+  }
+  Utf8Check bytes;
+  for (char c : text) bytes.feed(std::string_view(&c, 1));
+  seen.push_back(bytes.isUtf8());
+  for (bool rereadable : {true, false}) {
+    for (size_t chunk : {1, 3}) {
+      StringSource source(text, chunk);
+      seen.push_back(PictureText(source, rereadable).isUtf8());
+    }
+  }
+  return seen;
+}
+
+struct IllFormed {
+  const char* name;
+  std::string bytes;
+};
+
+const IllFormed kIllFormed[] = {
+    {"lone continuation byte", "\x80"},
+    {"continuation byte after a whole sequence", "\xC3\xA9\xBF"},
+    {"overlong 2 bytes", "\xC0\xAF"},
+    {"overlong 2 bytes, highest", "\xC1\xBF"},
+    {"overlong 3 bytes", "\xE0\x9F\xBF"},
+    {"overlong 4 bytes", "\xF0\x8F\xBF\xBF"},
+    {"surrogate, lowest", "\xED\xA0\x80"},
+    {"surrogate, highest", "\xED\xBF\xBF"},
+    {"above U+10FFFF", "\xF4\x90\x80\x80"},
+    {"lead byte F5", "\xF5\x80\x80\x80"},
+    {"byte FE", "\xFE"},
+    {"byte FF", "\xFF"},
+    {"2-byte sequence cut short", "\xC3"},
+    {"3-byte sequence cut short", "\xE2\x94"},
+    {"4-byte sequence cut short", "\xF0\x9F\x98"},
+    {"sequence cut by a line end", "\xE2\x94\n\x80"},
+    {"lead byte followed by a lead byte", "\xC3\xC3\xA9"},
+    {"a Latin-1 letter", "\xE9"},
+};
+
+TEST(Utf8Rule, AnyIllFormedBytesAtTheStartMiddleOrEndMakeTheTextNotUtf8) {
+  const std::string good = "\xE2\x94\x8C\xE2\x94\x80 #\xC3\xA9\xF0\x9F\x98\x80";
+  for (const IllFormed& bad : kIllFormed) {
+    const std::string places[] = {bad.bytes + good, good + bad.bytes + good, good + bad.bytes};
+    for (const std::string& text : places) {
+      for (bool verdict : verdicts(text)) EXPECT_FALSE(verdict) << bad.name << ": " << text;
+    }
+  }
+}
+
+TEST(Utf8Rule, WellFormedTextNeedsOneSequenceOfTwoToFourBytes) {
+  const struct {
+    std::string text;
+    bool utf8;
+  } cases[] = {
+      {"", false},
+      {"plain ASCII\r\n~~##\n", false},
+      {"\xC2\x80", true},
+      {"\xDF\xBF", true},
+      {"\xE0\xA0\x80", true},
+      {"\xED\x9F\xBF", true},  // just below the surrogates
+      {"\xEE\x80\x80", true},  // just above them
+      {"\xEF\xBF\xBF", true},
+      {"\xF0\x90\x80\x80", true},
+      {"\xF4\x8F\xBF\xBF", true},
+      {"ab\xE2\x96\x88\xE2\x96\x91\ncd\r\n\xE2\xA3\xBF", true},
+  };
+  for (const auto& c : cases) {
+    for (bool verdict : verdicts(c.text)) EXPECT_EQ(verdict, c.utf8) << c.text;
+  }
+}
+
+// A stream's content is what decides: not its byte-order mark, nothing from
+// a Ctrl-Z byte on.
+TEST(Utf8Rule, TheContentOfAStreamIsWhatDecides) {
+  const struct {
+    std::string text;
+    bool utf8;
+  } cases[] = {
+      {"\xEF\xBB\xBF~~", false},  // a byte-order mark alone is not content
+      {"\xEF\xBB\xBF\xC3\xA9", true},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF~", true},  // a second mark is content: U+FEFF
+      {"~\x1A\xC3\xA9", false},             // nothing after Ctrl-Z counts
+      {"\xC3\xA9\x1A\xFF", true},           // ... not even an ill-formed byte
+      {"\xC3\x1A\xA9", false},              // a sequence cut by Ctrl-Z is cut short
+  };
+  for (const auto& c : cases) {
+    for (size_t chunk : {1, 2, 100}) {
+      StringSource source(c.text, chunk);
+      LineReader lines(source, 4);
+      EXPECT_EQ(contentIsUtf8(lines), c.utf8) << c.text;
+      for (bool rereadable : {true, false}) {
+        StringSource picture(c.text, chunk);
+        EXPECT_EQ(PictureText(picture, rereadable).isUtf8(), c.utf8) << c.text;
+      }
+    }
+  }
+}
+
+TEST(Utf8Rule, TheCharacterReferencesAtTheEdgesOfEachLength) {
+  const struct {
+    std::string sequence;
+    uint32_t point;
+    std::string reference;
+  } cases[] = {
+      {"\xC2\x80", 0x80, "&#x80;"},
+      {"\xDF\xBF", 0x7FF, "&#x7FF;"},
+      {"\xE0\xA0\x80", 0x800, "&#x800;"},
+      {"\xEF\xBF\xBF", 0xFFFF, "&#xFFFF;"},
+      {"\xF0\x90\x80\x80", 0x10000, "&#x10000;"},
+      {"\xF4\x8F\xBF\xBF", 0x10FFFF, "&#x10FFFF;"},
+      {"\xE2\x96\x88", 0x2588, "&#x2588;"},
+      {"\xC3\xA9", 0xE9, "&#xE9;"},
+      {"\xF0\x9F\x98\x80", 0x1F600, "&#x1F600;"},
+  };
+  StringList links;
+  links.append("L");
+  for (const auto& c : cases) {
+    ASSERT_EQ(utf8SequenceAt(c.sequence), c.sequence.size()) << c.reference;
+    EXPECT_EQ(utf8CodePoint(c.sequence.data(), c.sequence.size()), c.point) << c.reference;
+    char buffer[kLongestCharacterReference];
+    EXPECT_EQ(std::string(buffer, writeCharacterReference(buffer, c.point)), c.reference);
+    // Linked and ignored alike.
+    StringList ignore;
+    ignore.append(c.sequence);
+    PickSource source;
+    CharacterLinker linker(links, ignore, source);
+    linker.setUtf8(true);
+    EXPECT_EQ(linker.linkLine(c.sequence + "#"), c.reference + "<a href='L'>#</a>");
+    StringList none;
+    CharacterLinker linkAll(links, none, source);
+    linkAll.setUtf8(true);
+    EXPECT_EQ(linkAll.linkLine(c.sequence), "<a href='L'>" + c.reference + "</a>");
+  }
+}
+
+TEST(Utf8Rule, ACutTailIsTheStartOfAWellFormedSequenceOnly) {
+  const struct {
+    std::string bytes;
+    size_t tail;
+  } cases[] = {
+      {"", 0},
+      {"ab", 0},
+      {"a\xC3", 1},
+      {"a\xE2\x94", 2},
+      {"\xF0\x9F\x98", 3},
+      {"\xC3\xA9", 0},      // whole
+      {"\xE2\x94\x80", 0},  // whole
+      {"\xE0\x80", 0},      // overlong already
+      {"\xED\xA0", 0},      // a surrogate already
+      {"\xF4\x90", 0},      // above U+10FFFF already
+      {"\xC0", 0},          // never a lead
+      {"\x80\x80", 0},      // continuation bytes only
+      {"\xE2\x41", 0},      // broken by a byte below 128
+      {"\xF0\x9F\x98\x80\xF0", 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf8CutTail(c.bytes), c.tail) << c.bytes;
+}
+
+TEST(LineReader, NeverSplitsAWellFormedSequenceBetweenPieces) {
+  // Sequences of every length at every offset, an ill-formed cut at the end
+  // of the first line, a lone lead byte before a line end.
+  std::string line;
+  for (int i = 0; i < 40; ++i)
+    line += std::string("a\xC3\xA9\xE2\x96\x88\xF0\x9F\x98\x80 ").substr(0, 1 + i % 11);
+  const std::string input = line + "\xE2\x94\n" + line + "\xF0\n" + line;
+  for (size_t buffer : {4, 5, 6, 7, 9, 13}) {
+    for (size_t chunk : {1, 2, 3, 5}) {
+      StringSource source(input, chunk);
+      LineReader lines(source, buffer);
+      LinePiece piece;
+      std::string joined;
+      while (lines.nextPiece(piece)) {
+        joined.append(piece.bytes.data(), piece.bytes.size());
+        // No well-formed sequence starts before this piece's end and ends after it.
+        for (size_t k = 1; !piece.endsLine && k <= 3 && k <= joined.size(); ++k) {
+          EXPECT_LE(utf8SequenceAt(std::string_view(input).substr(joined.size() - k)), k)
+              << "buffer " << buffer << ", chunk " << chunk << ", at " << joined.size();
+        }
+        if (piece.endsLine) joined += '\n';
+      }
+      EXPECT_EQ(joined, input + "\n") << "buffer " << buffer << ", chunk " << chunk;
+    }
+  }
+}
+
+// The UTF-8 conversion put together the plain way: ignore "~" and "░", one
+// link "L".
+struct Utf8LineCase {
+  const char* name;
+  std::string line;
+  std::string converted;
+};
+
+const Utf8LineCase kUtf8Lines[] = {
+    {"box drawing and blocks, one link each", "\xE2\x94\x8C\xE2\x96\x88",
+     "<a href='L'>&#x250C;</a><a href='L'>&#x2588;</a>"},
+    {"an ignored character stays plain", "\xE2\x96\x91#\xE2\x96\x91",
+     "&#x2591;<a href='L'>#</a>&#x2591;"},
+    {"one-byte entries keep their meaning", "~ ~", "~<a href='L'>&nbsp;</a>~"},
+    {"a byte that starts no sequence is one character", "\xE9\xE2\x94",
+     "<a href='L'>\xE9</a><a href='L'>\xE2</a><a href='L'>\x94</a>"},
+    {"markup is as before", "<&", "<a href='L'><</a><a href='L'>&</a>"},
+    {"emoji", "\xF0\x9F\x98\x80", "<a href='L'>&#x1F600;</a>"},
+};
+
+TEST(CharacterLinker, AUtf8PictureDrawsOnceForEachCharacterAndWritesItsReference) {
+  StringList ignore;
+  ignore.append("~");
+  ignore.append("\xE2\x96\x91");
+  ignore.append("\xE2\x96\x91x");  // more than one character: matches nothing
+  StringList links;
+  links.append("L");
+  for (const Utf8LineCase& c : kUtf8Lines) {
+    PickSource source;
+    CharacterLinker linker(links, ignore, source);
+    linker.setUtf8(true);
+    EXPECT_EQ(linker.linkLine(c.line), c.converted) << c.name;
+  }
+  PickSource source;
+  CharacterLinker linker(links, ignore, source);
+  EXPECT_TRUE(linker.isIgnored("~"));
+  EXPECT_FALSE(linker.isIgnored("\xE2\x96\x91"));  // not in a byte-per-character picture
+  linker.setUtf8(true);
+  EXPECT_TRUE(linker.isIgnored("\xE2\x96\x91"));
+  EXPECT_FALSE(linker.isIgnored("\xE2\x96\x88"));
+  // In a picture read one byte per character, "░" is three linked bytes.
+  linker.setUtf8(false);
+  EXPECT_EQ(linker.linkLine("\xE2\x96\x91"),
+            "<a href='L'>\xE2</a><a href='L'>\x96</a><a href='L'>\x91</a>");
+}
+
+TEST(CharacterLinker, AUtf8PictureStreamedInAnyPiecesGivesTheSameBody) {
+  StringList ignore;
+  ignore.append("\xE2\x96\x91");
+  StringList links;
+  for (const char* link : {"http://x/1", "http://x/22", "http://x/333"}) links.append(link);
+  std::string picture;
+  const char* const characters[] = {"\xE2\x96\x91",     "\xE2\x96\x88", " ",   "#",
+                                    "\xF0\x9F\x98\x80", "\xC3\xA9",     "\r\n"};
+  for (int i = 0; i < 700; ++i) picture += characters[i * 5 % 7];
+  std::string expected;
+  {
+    PickSource source;
+    CharacterLinker linker(links, ignore, source);
+    linker.setUtf8(true);
+    StringSource input(picture);
+    LineReader lines(input);
+    std::string line;
+    for (bool first = true; lines.readLine(line); first = false)
+      expected += (first ? "" : "<br>\n") + linker.linkLine(line);
+  }
+  for (size_t buffer : {4, 5, 7, 11}) {
+    for (size_t chunk : {1, 2, 3}) {
+      PickSource source;
+      CharacterLinker linker(links, ignore, source);
+      StringSource input(picture, chunk);
+      PictureText text(input, chunk != 2);
+      ASSERT_TRUE(text.isUtf8());
+      linker.setUtf8(true);
+      LineReader lines(text, buffer);
+      StringSink sink;
+      PageWriter out(sink, 50);
+      writePageBody(lines, linker, out, "\n");
+      ASSERT_TRUE(out.flush());
+      EXPECT_EQ(sink.bytes, expected) << "buffer " << buffer << ", chunk " << chunk;
+    }
+  }
+}
+
+TEST(PictureText, GivesEveryByteOfThePictureFromTheFirst) {
+  std::string picture = "\xEF\xBB\xBF";
+  for (int i = 0; i < 2000; ++i) picture += "\xE2\x96\x88 ~\n"[i % 5];
+  for (bool rereadable : {true, false}) {
+    StringSource source(picture, 7);
+    PictureText text(source, rereadable);
+    std::string read;
+    char buffer[5];
+    bool error = false;
+    for (size_t n; (n = text.read(buffer, sizeof buffer, error)) > 0;) read.append(buffer, n);
+    EXPECT_FALSE(error);
+    EXPECT_EQ(read, picture) << rereadable;
+  }
+}
+
+// The window: the first kWindow bytes of content (after a byte-order mark)
+// decide a picture that can be read only once.
+TEST(PictureText, APictureReadOnceIsDecidedOnItsWindow) {
+  const size_t window = PictureText::kWindow;
+  const std::string block = "\xE2\x96\x88";
+  auto ascii = [](size_t n) { return std::string(n, '#'); };
+  const struct {
+    const char* name;
+    std::string picture;
+    bool utf8;
+  } cases[] = {
+      {"a stray byte just past the window", block + ascii(window - 3) + "\xE9", true},
+      {"a stray byte at the window's last byte", block + ascii(window - 4) + "\x80#", false},
+      {"the mark is not in the window", "\xEF\xBB\xBF" + block + ascii(window - 3) + "\xE9", true},
+      {"a sequence cut by the window's end", ascii(window - 1) + block + "#", true},
+      {"a sequence cut by the end of a picture shorter than the window",
+       ascii(window - 10) + "\xE2\x96", false},
+      {"past the window bytes that start no sequence are allowed",
+       block + ascii(window) + "\xE2\x96", true},
+      {"no sequence in the window", ascii(window) + block, false},
+  };
+  for (const auto& c : cases) {
+    StringSource once(c.picture, 65536);
+    EXPECT_EQ(PictureText(once, false).isUtf8(), c.utf8) << c.name;
+  }
+  // Read again, the whole picture decides.
+  StringSource whole(cases[0].picture);
+  EXPECT_FALSE(PictureText(whole, true).isUtf8());
+}
+
+TEST(TestPage, AUtf8LinksFileShowsItsLinkTextWithCharacterReferences) {
+  std::string scratch;
+  EXPECT_EQ(utf8ElementText("http://x/\xC3\xA9t\xC3\xA9&<\xF0\x9F\x98\x80.png", scratch),
+            "http://x/&#xE9;t&#xE9;&amp;&lt;&#x1F600;.png");
+  EXPECT_EQ(utf8ElementText("a&b", scratch), "a&amp;b");
+  EXPECT_EQ(utf8ElementText("\xE9\xC3\xA9", scratch), "\xE9&#xE9;");  // a stray byte stays
+  StringList ignore, links;
+  ignore.append("~");
+  links.append("http://x/\xE2\x96\x88.png");
+  EXPECT_TRUE(entriesAreUtf8(ignore, links));
+  ignore.append("\xE2\x96");  // an entry ending in a cut sequence
+  EXPECT_FALSE(entriesAreUtf8(ignore, links));
+  StringList split1, split2;
+  split1.append("\xE2\x96");
+  split2.append("\x88");  // a sequence across two lines is cut by the line end
+  EXPECT_FALSE(entriesAreUtf8(split1, split2));
+}
+
+}  // namespace
+}  // namespace zuva
