@@ -4,9 +4,13 @@
 // read back as a browser reads a quoted attribute, is the drawn address as a
 // browser must get it: empty when it would run script, its UTF-8 sequences
 // percent-encoded. No href may read as a script address, and none may hold a
-// well-formed UTF-8 sequence of its own.
-// Input: one byte of buffer sizes, one byte L, L bytes of links file, then
-// the picture.
+// well-formed UTF-8 sequence of its own. A picture whose content is
+// well-formed UTF-8 with a sequence of 2 to 4 bytes must be read as UTF-8 and
+// no other: the characters read back from the page (character references
+// decoded and encoded again, "&nbsp;", bytes) must be the picture's, one
+// character per sequence there and one per byte otherwise.
+// Input: one byte of buffer sizes, one byte L (its top bit: the picture can
+// be read only once), L bytes of links file, then the picture.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -17,6 +21,7 @@
 #include "page/linker.h"
 #include "page/page_body.h"
 #include "page/page_writer.h"
+#include "page/picture_text.h"
 #include "reference_lines.h"
 
 namespace {
@@ -25,9 +30,9 @@ void check(bool ok) {
   if (!ok) std::abort();
 }
 
-bool ignoredIn(const zuva::StringList& ignoreList, char c) {
+bool ignoredIn(const zuva::StringList& ignoreList, std::string_view character) {
   for (size_t i = 0; i < ignoreList.size(); ++i)
-    if (ignoreList[i] == std::string_view(&c, 1)) return true;
+    if (ignoreList[i] == character) return true;
   return false;
 }
 
@@ -128,6 +133,60 @@ bool holdsWellFormed(std::string_view s) {
   return false;
 }
 
+// The UTF-8 bytes of `point`, encoded the plain way.
+std::string encode(uint32_t point) {
+  std::string out;
+  if (point < 0x800) {
+    out += static_cast<char>(0xC0 | point >> 6);
+  } else if (point < 0x10000) {
+    out += static_cast<char>(0xE0 | point >> 12);
+    out += static_cast<char>(0x80 | (point >> 6 & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | point >> 18);
+    out += static_cast<char>(0x80 | (point >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (point >> 6 & 0x3F));
+  }
+  out += static_cast<char>(0x80 | (point & 0x3F));
+  return out;
+}
+
+// Reads "&#x" HEX ";" at `pos` as a browser does and steps over it: the code
+// point it names. Uppercase digits, no leading zero.
+uint32_t readReference(const std::string& text, size_t& pos) {
+  check(text.compare(pos, 3, "&#x") == 0);
+  pos += 3;
+  uint32_t point = 0;
+  const size_t start = pos;
+  for (; pos < text.size() && text[pos] != ';'; ++pos) {
+    const char c = text[pos];
+    check((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'));
+    check(pos - start < 6);
+    point = point * 16 + static_cast<uint32_t>(c <= '9' ? c - '0' : c - 'A' + 10);
+  }
+  check(pos < text.size() && pos > start && text[start] != '0');
+  ++pos;
+  return point;
+}
+
+// The rule, read plainly: every byte of the content is below 128 or in a
+// well-formed sequence, and there is at least one sequence.
+bool isUtf8Content(const std::vector<std::string>& lines) {
+  bool sequence = false;
+  for (const std::string& line : lines) {
+    for (size_t i = 0; i < line.size();) {
+      if (static_cast<unsigned char>(line[i]) < 0x80) {
+        ++i;
+        continue;
+      }
+      const size_t length = wellFormedAt(line, i);
+      if (length == 0) return false;
+      sequence = true;
+      i += length;
+    }
+  }
+  return sequence;
+}
+
 bool inList(const zuva::StringList& list, std::string_view entry) {
   for (size_t i = 0; i < list.size(); ++i)
     if (list[i] == entry) return true;
@@ -140,7 +199,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const SmallSizes sizes = smallSizes(data[0]);
   const std::string_view rest(reinterpret_cast<const char*>(data) + 2, size - 2);
-  const size_t linksSize = data[1] < rest.size() ? data[1] : rest.size();
+  const bool readOnce = (data[1] & 0x80) != 0;
+  const size_t linksSize = (data[1] & 0x7F) < rest.size() ? (data[1] & 0x7F) : rest.size();
   const std::string links(rest.substr(0, linksSize));
   const std::string picture(rest.substr(linksSize));
 
@@ -155,9 +215,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zuva::PickSource picks;
   zuva::CharacterLinker linker(linkList, ignoreList, picks);
 
+  // Lines split at line ends: the content's sequences never cross them, so
+  // the rule over the lines is the rule over the content.
+  const std::vector<std::string> lines = referenceLines(picture);
+  const bool utf8 = isUtf8Content(lines);
+
   // Streamed, in small pieces at both ends.
   zuva::StringSource pictureSource(picture, sizes.chunk);
-  zuva::LineReader pictureLines(pictureSource, sizes.readerBuffer);
+  zuva::PictureText pictureText(pictureSource, !readOnce);
+  check(pictureText.isUtf8() == utf8);
+  linker.setUtf8(utf8);
+  zuva::LineReader pictureLines(pictureText, sizes.readerBuffer);
   zuva::StringSink sink;
   zuva::PageWriter out(sink, sizes.writerCapacity);
   zuva::writePageBody(pictureLines, linker, out, "\n");
@@ -165,7 +233,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(!pictureLines.readError());
 
   // One whole line at a time.
-  const std::vector<std::string> lines = referenceLines(picture);
   picks = zuva::PickSource();
   std::string joined;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -181,9 +248,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t pos = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) expectAt(body, pos, "<br>\n");
-    for (char c : lines[i]) {
-      const bool ignored = ignoredIn(ignoreList, c);
-      check(ignored == linker.isIgnored(std::string_view(&c, 1)));
+    const std::string& line = lines[i];
+    for (size_t at = 0; at < line.size();) {
+      const size_t length = utf8 ? wellFormedAt(line, at) : 0;
+      const std::string_view character(line.data() + at, length > 0 ? length : 1);
+      at += character.size();
+      const char c = character[0];
+      const bool ignored = ignoredIn(ignoreList, character);
+      check(ignored == linker.isIgnored(character));
       if (!ignored) {
         expectAt(body, pos, "<a href='");
         const std::string href = readAttributeValue(body, pos);
@@ -194,7 +266,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(linkList.empty() ? address.empty() : inList(linkList, address));
         expectAt(body, pos, ">");
       }
-      expectAt(body, pos, c == ' ' ? std::string_view("&nbsp;") : std::string_view(&c, 1));
+      if (length > 0)
+        check(encode(readReference(body, pos)) == character);
+      else
+        expectAt(body, pos, c == ' ' ? std::string_view("&nbsp;") : std::string_view(&c, 1));
       if (!ignored) expectAt(body, pos, "</a>");
     }
   }
