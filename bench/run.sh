@@ -51,6 +51,23 @@ awk 'BEGIN {
   }
 }' >block.txt
 
+# Block art in UTF-8: 8192 rows of 79 characters, half "░" (ignored), the
+# rest from "█▓▒─│┼" and a blank, all but the blank 3 bytes each.
+awk 'BEGIN {
+  x = 20261212
+  split("\342\226\210 \342\226\223 \342\226\222 \342\224\200 \342\224\202 \342\224\274", art, " ")
+  art[7] = " "
+  for (row = 0; row < 8192; ++row) {
+    line = ""
+    for (col = 0; col < 79; ++col) {
+      x = (x * 16807) % 2147483647
+      r = x % 14
+      line = line (r < 7 ? "\342\226\221" : art[r - 6])
+    }
+    print line
+  }
+}' >artblock.txt
+
 # The same rows as one line without line ends.
 tr -d '\n' <block.txt >blockline.txt
 
@@ -73,6 +90,8 @@ make_links() {
   }'
 }
 make_links 100 >links.txt
+# The same addresses, ignoring the block art's background "░".
+{ printf '#ignore\n\342\226\221\n'; tail -n +3 links.txt; } >linksart.txt
 make_links 1000000 >links1m.txt
 
 # Runs a command (its words as arguments) and prints its wall time and its
@@ -178,6 +197,18 @@ read -r wmed wmin wmax cmed catw catc tw fw < <(against_floor generate page.html
 page_mb=$(awk -v s="$(stat -c %s page.html)" 'BEGIN { printf "%.0f", s / 1e6 }')
 rm -f page.html
 echo "generate / floor, 32 MiB picture (${page_mb} MB page, median of ${rounds} rounds): wall $wmed ($wmin-$wmax; ${tw}s against ${fw}s), processor $cmed; cat / floor: wall $catw, processor $catc"
+
+# --- 1b. generate against the floor, 32 MiB of UTF-8 block art --------------
+
+# Whole rows only, so no character is cut at the end: a little under 32 MiB.
+repeat_block art32.txt $((32 * MiB)) artblock.txt
+head -n -1 art32.txt >art32b.txt && mv art32b.txt art32.txt
+read -r wmed wmin wmax cmed catw catc tw fw < <(against_floor generate-utf8 page.html gen art32.txt page.html linksart.txt)
+page_mb=$(awk -v s="$(stat -c %s page.html)" 'BEGIN { printf "%.0f", s / 1e6 }')
+# It must have been read as UTF-8: each character a reference.
+grep -q '&#x2588;' page.html || { echo "the block art was not read as UTF-8" >&2; exit 1; }
+rm -f page.html art32.txt
+echo "generate / floor, 32 MiB of UTF-8 block art (${page_mb} MB page, median of ${rounds} rounds): wall $wmed ($wmin-$wmax; ${tw}s against ${fw}s), processor $cmed; cat / floor: wall $catw, processor $catc"
 
 # --- 2. test command against the floor, 1,000,000 links --------------------
 

@@ -46,18 +46,20 @@ size_t fittingBytes(std::string_view bytes) {
   return i;
 }
 
-// The length of the run of bytes below 128 at the start of `bytes`, eight at
-// a time: nearly all of an ASCII picture is skipped this way.
+// The length of the run of bytes below 128 at the start of `bytes`, looked at
+// 64 at a time: nearly all of an ASCII picture is skipped this way, in a
+// small part of what making its page costs.
 size_t asciiRun(std::string_view bytes) {
   constexpr uint64_t kHighBits = 0x8080808080808080u;
+  constexpr size_t kBlock = 64;
   const char* p = bytes.data();
   size_t i = 0;
-  for (; i + 16 <= bytes.size(); i += 16) {
-    uint64_t a;
-    uint64_t b;
-    std::memcpy(&a, p + i, 8);
-    std::memcpy(&b, p + i + 8, 8);
-    if ((a | b) & kHighBits) break;
+  for (; i + kBlock <= bytes.size(); i += kBlock) {
+    uint64_t words[kBlock / 8];
+    std::memcpy(words, p + i, kBlock);
+    uint64_t any = 0;
+    for (uint64_t word : words) any |= word;
+    if (any & kHighBits) break;
   }
   while (i < bytes.size() && static_cast<unsigned char>(p[i]) < 0x80) ++i;
   return i;
