@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs what the browser and terminal tests need: Chromium, tmux, node and
-# npm. Their npm packages are installed by the tests themselves (npm ci, the
+# Installs what the browser and terminal tests need: Chromium, Firefox ESR,
+# tmux, node and npm. Their npm packages are installed by the tests themselves (npm ci, the
 # first browser test). .ci/run calls it before ctest. With CI=true the tests
 # fail (rather than skip) when any of these is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 need=()
 [ -x /usr/bin/chromium ] || need+=(chromium)
+[ -x /usr/bin/firefox-esr ] || need+=(firefox-esr)
 command -v tmux >/dev/null || need+=(tmux)
 # Keep a node that is already there; only a machine without one gets Debian's.
 command -v node >/dev/null || need+=(nodejs)

@@ -327,5 +327,5 @@ function runCheck(main) {
 module.exports = {
   SKIP, skipOrFail, launch, runTool, parseLinks, pictureRows, makePicker, makePng, serve,
   setUp, teardown, runCheck, AWKWARD_ADDRESSES, runsScript, expectedHref, openWatched, strayMarkup, hoverEveryLink,
-  measureGrid,
+  measureGrid, loadPlaywright, chromiumPath,
 };
