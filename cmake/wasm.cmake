@@ -84,3 +84,10 @@ add_test(NAME wasm.web-page
   COMMAND "${ZUVA_NODE}" "${ZUVA_BROWSER_DIR}/web.test.js" "${ZUVA_WEB_DIR}" "$<TARGET_FILE:zuvaridaviredoz>")
 set_tests_properties(wasm.web-page PROPERTIES LABELS "wasm;browser" SKIP_RETURN_CODE 77 TIMEOUT 180
   FIXTURES_REQUIRED wasm_browser_packages)
+
+# Unicode art pasted into the web page's text area: the tool's page, and a
+# preview that shows the pasted characters.
+add_test(NAME wasm.web-unicode-paste
+  COMMAND "${ZUVA_NODE}" "${ZUVA_BROWSER_DIR}/web-unicode.test.js" "${ZUVA_WEB_DIR}" "$<TARGET_FILE:zuvaridaviredoz>")
+set_tests_properties(wasm.web-unicode-paste PROPERTIES LABELS "wasm;browser" SKIP_RETURN_CODE 77 TIMEOUT 180
+  FIXTURES_REQUIRED wasm_browser_packages)

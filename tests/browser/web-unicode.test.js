@@ -1,0 +1,97 @@
+'use strict';
+// The web page with Unicode art pasted from the clipboard into its picture
+// text area, in headless Chromium: the page it offers is the tool's page for
+// that text saved as UTF-8 (one link per character, each written as its
+// character reference), and its preview shows exactly the pasted characters.
+//
+//   node web-unicode.test.js WEB_FOLDER NODE_TOOL
+// WEB_FOLDER holds index.html and its module; NODE_TOOL is the tool built for
+// node, which makes the expected page.
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const c = require('./common');
+
+const ART = [
+  '╔══════╗',
+  '║░████░║',
+  '║░▓▒▒▓░║',
+  '║ ┌──┐ ║',
+  '╚══════╝',
+].join('\n') + '\n';
+const LINKS = '#ignore\n░\n#links\nhttps://example.org/a.png\nhttps://example.org/b.png\n';
+
+// The tool's page for the same text saved as UTF-8, from the node build.
+function expectedPage(tool) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zuva-web-unicode-'));
+  try {
+    fs.writeFileSync(path.join(dir, 'picture.txt'), ART, 'utf8');
+    fs.writeFileSync(path.join(dir, 'links.txt'), LINKS, 'utf8');
+    execFileSync(process.execPath, [tool, '-g', 'picture.txt', 'page.html', 'links.txt'],
+      { cwd: dir, input: '', timeout: 20000 });
+    return fs.readFileSync(path.join(dir, 'page.html'));
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The preview's picture, row by row, as it shows it.
+function previewRows() {
+  const rows = [''];
+  for (const node of document.querySelector('font').childNodes) {
+    if (node.nodeName === 'BR') rows.push('');
+    else rows[rows.length - 1] += node.textContent.replace(/\n/g, '');
+  }
+  return rows;
+}
+
+async function main() {
+  const [webDir, tool] = process.argv.slice(2).map((p) => p && path.resolve(p));
+  if (!webDir || !tool || !fs.existsSync(path.join(webDir, 'index.html')) || !fs.existsSync(tool)) {
+    console.log('FAIL: usage: web-unicode.test.js WEB_FOLDER NODE_TOOL');
+    process.exit(1);
+  }
+  const want = expectedPage(tool);
+  const { chromium } = c.loadPlaywright();
+  const browser = await chromium.launch({ executablePath: c.chromiumPath(), args: ['--no-sandbox'], timeout: 60000 });
+  const server = await c.serve(webDir);
+  const errors = [];
+  try {
+    const context = await browser.newContext({ acceptDownloads: true, permissions: ['clipboard-read', 'clipboard-write'] });
+    const page = await context.newPage();
+    await page.goto(server.base + 'index.html', { timeout: 30000 });
+    await page.waitForSelector('#generate:not([disabled])', { timeout: 20000 });
+    // Pasted from the clipboard, as a user does.
+    await page.evaluate((text) => navigator.clipboard.writeText(text), ART);
+    await page.focus('#picture');
+    await page.keyboard.press('Control+V');
+    const pastedText = await page.inputValue('#picture');
+    if (pastedText !== ART) errors.push(`the text area holds ${JSON.stringify(pastedText)} after the paste`);
+    await page.fill('#links', LINKS);
+    await page.click('#generate');
+    await page.waitForSelector('#status[data-runs="1"]', { state: 'attached', timeout: 20000 });
+    const [download] = await Promise.all([page.waitForEvent('download', { timeout: 10000 }), page.click('#download')]);
+    const got = fs.readFileSync(await download.path());
+    if (!got.equals(want)) errors.push(`the page offered differs from the tool's page (${got.length} bytes, want ${want.length})`);
+    if (!got.includes('&#x2588;')) errors.push('the page does not write "█" as its character reference');
+    const frame = await (await page.$('#preview')).contentFrame();
+    await frame.waitForSelector('font', { state: 'attached', timeout: 10000 });
+    const shown = await frame.evaluate(previewRows);
+    const pasted = ART.replace(/\n$/, '').split('\n').map((row) => row.replace(/ /g, '\u00a0'));
+    if (JSON.stringify(shown) !== JSON.stringify(pasted)) {
+      errors.push(`the preview shows ${JSON.stringify(shown)}, want ${JSON.stringify(pasted)}`);
+    }
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+  if (errors.length) {
+    console.log('FAIL web page, pasted Unicode art:\n  ' + errors.join('\n  '));
+    process.exit(1);
+  }
+  console.log('ok web page, pasted Unicode art: the tool\'s page, and the preview shows the pasted characters');
+}
+
+setTimeout(() => { console.log('FAIL: no result within 120 s'); process.exit(1); }, 120000).unref();
+main().catch((e) => { console.log('FAIL: ' + (e && e.stack || e)); process.exit(1); });
