@@ -67,12 +67,6 @@ size_t asciiRun(std::string_view bytes) {
 
 }  // namespace
 
-size_t utf8SequenceAt(std::string_view bytes) {
-  const size_t fitting = fittingBytes(bytes);
-  return fitting >= 2 && fitting == leadOf(static_cast<unsigned char>(bytes[0])).length ? fitting
-                                                                                        : 0;
-}
-
 size_t utf8CutTail(std::string_view bytes) {
   // A sequence holds at most 4 bytes, so a cut one begins among the last 3.
   const size_t last = bytes.size() < 3 ? bytes.size() : 3;
@@ -132,16 +126,25 @@ size_t Utf8Check::completePending(std::string_view bytes) {
 void Utf8Check::feed(std::string_view bytes) {
   if (illFormed_ || bytes.empty()) return;
   if (pendingSize_ > 0) bytes.remove_prefix(completePending(bytes));
-  while (!illFormed_) {
-    bytes.remove_prefix(asciiRun(bytes));
-    if (bytes.empty()) return;
-    const size_t length = utf8SequenceAt(bytes);
-    if (length > 0) {
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  while (p < end && !illFormed_) {
+    const auto left = static_cast<size_t>(end - p);
+    if (static_cast<unsigned char>(*p) < 0x80) {
+      // A lone blank between characters of art drawn in UTF-8 is common, a
+      // long run of bytes below 128 in an ASCII picture is the rule.
+      ++p;
+      if (p < end && static_cast<unsigned char>(*p) < 0x80)
+        p += asciiRun(std::string_view(p, static_cast<size_t>(end - p)));
+      continue;
+    }
+    uint32_t point;
+    if (const size_t length = decodeUtf8(p, left, point)) {
       multibyte_ = true;
-      bytes.remove_prefix(length);
-    } else if (utf8CutTail(bytes) == bytes.size()) {
-      std::memcpy(pending_, bytes.data(), bytes.size());
-      pendingSize_ = bytes.size();
+      p += length;
+    } else if (utf8CutTail(std::string_view(p, left)) == left) {
+      std::memcpy(pending_, p, left);
+      pendingSize_ = left;
       return;
     } else {
       illFormed_ = true;

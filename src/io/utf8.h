@@ -11,10 +11,43 @@
 
 namespace zuva {
 
+// The length of the well-formed sequence of 2 to 4 bytes at `p`, of which
+// `size` bytes are there, with its code point in `point`; 0 (and `point`
+// unset) for a byte below 128, bytes that start no well-formed sequence, or
+// one cut short by the end. Inline: the picture loops call it for every
+// character of 128 and above.
+inline size_t decodeUtf8(const char* p, size_t size, uint32_t& point) {
+  const auto byte = [p](size_t i) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(p[i]));
+  };
+  const auto continues = [&byte](size_t i) { return (byte(i) & 0xC0) == 0x80; };
+  if (size < 2) return 0;
+  const uint32_t lead = byte(0);
+  if (lead < 0xC2 || lead > 0xF4) return 0;
+  if (lead < 0xE0) {
+    if (!continues(1)) return 0;
+    point = (lead & 0x1F) << 6 | (byte(1) & 0x3F);
+    return 2;
+  }
+  if (lead < 0xF0) {
+    if (size < 3 || !continues(1) || !continues(2)) return 0;
+    point = (lead & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+    // Overlong, or a surrogate.
+    if (point < 0x800 || (point >= 0xD800 && point <= 0xDFFF)) return 0;
+    return 3;
+  }
+  if (size < 4 || !continues(1) || !continues(2) || !continues(3)) return 0;
+  point = (lead & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
+  if (point < 0x10000 || point > 0x10FFFF) return 0;  // overlong, or too large
+  return 4;
+}
+
 // The length of the well-formed sequence of 2 to 4 bytes at the start of
-// `bytes`, or 0 (a byte below 128, or bytes that start no well-formed
-// sequence, or one cut short by the end of `bytes`).
-size_t utf8SequenceAt(std::string_view bytes);
+// `bytes`, or 0, as decodeUtf8.
+inline size_t utf8SequenceAt(std::string_view bytes) {
+  uint32_t point;
+  return decodeUtf8(bytes.data(), bytes.size(), point);
+}
 
 // The number of bytes at the end of `bytes` (0 to 3) that begin a
 // well-formed sequence of 2 to 4 bytes and would complete it if the right

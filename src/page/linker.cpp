@@ -169,16 +169,24 @@ void CharacterLinker::linkUtf8Piece(std::string_view bytes, PageWriter& out) {
     size_t i = 0;
     while (i < count) {
       const char c = bytes[i];
-      const size_t length =
-          static_cast<unsigned char>(c) < 0x80 ? 0 : utf8SequenceAt(bytes.substr(i));
-      const uint32_t point = length > 0 ? utf8CodePoint(bytes.data() + i, length) : 0;
+      uint32_t point = 0;
+      const size_t length = static_cast<unsigned char>(c) < 0x80
+                                ? 0
+                                : decodeUtf8(bytes.data() + i, bytes.size() - i, point);
       const bool linked = length > 0 ? !links_.ignoresCodePoint(point) : !links_.ignores(c);
       if (linked) {
         const TagSpan& tag = tagSpans_[tagForValue[source_.next()]];
         p = copyPadded(p, tags + tag.begin, tag.size);
       }
       if (length > 0) {
-        p = writeCharacterReference(p, point);
+        Reference& reference = references_[point % 64];
+        if (reference.point != point) {
+          reference.point = point;
+          reference.size = static_cast<uint32_t>(writeCharacterReference(reference.text, point) -
+                                                 reference.text);
+        }
+        std::memcpy(p, reference.text, sizeof reference.text);
+        p += reference.size;
         i += length;
       } else if (c == ' ') {
         std::memcpy(p, kBlank.data(), kBlank.size());

@@ -133,6 +133,15 @@ class CharacterLinker {
   std::string openTags_;
   std::vector<TagSpan> tagSpans_;
   size_t longestTag_ = 0;
+  // The character references written last, by code point modulo their
+  // number: art repeats a few characters, and copying a reference costs less
+  // than writing it. Each text is followed by padding, for a fixed-size copy.
+  struct Reference {
+    uint32_t point = UINT32_MAX;  // none yet
+    uint32_t size = 0;
+    char text[16] = {};
+  };
+  Reference references_[64];
 };
 
 }  // namespace zuva
