@@ -16,10 +16,9 @@
 namespace zuva {
 
 // One piece of a line. A long line comes in several pieces; the last piece of
-// every line (possibly empty) has `endsLine` set. A piece that does not end
-// its line never ends inside a well-formed UTF-8 sequence: each one comes
-// whole in one piece. Nothing is ever returned for
-// the position after a final line end.
+// every line (possibly empty) has `endsLine` set. Nothing is ever returned for
+// the position after a final line end. A piece never ends inside a
+// well-formed UTF-8 sequence: each comes whole in one piece.
 struct LinePiece {
   std::string_view bytes;  // valid until the next call on the reader
   bool endsLine;

@@ -118,46 +118,20 @@ std::string CharacterLinker::linkLine(std::string_view line) {
 }
 
 void CharacterLinker::linkPiece(std::string_view bytes, PageWriter& out) {
-  if (utf8_) {
-    linkUtf8Piece(bytes, out);
-    return;
-  }
-  // The hot loop: ask the writer once for room enough for a run of characters
-  // at their longest and fill it directly. A tag longer than the writer's
-  // buffer makes the buffer grow to hold it.
-  const size_t widest = longestTag_ + kSlack;
-  const size_t run = std::max<size_t>(out.capacity() / widest, 1);
-  const char* const tags = openTags_.data();
-  const uint32_t* const tagForValue = links_.keptForValue().data();
-  while (!bytes.empty()) {
-    const size_t count = bytes.size() < run ? bytes.size() : run;
-    char* p = out.room(count * widest);
-    for (char c : bytes.substr(0, count)) {
-      const bool linked = !links_.ignores(c);
-      if (linked) {
-        const TagSpan& tag = tagSpans_[tagForValue[source_.next()]];
-        p = copyPadded(p, tags + tag.begin, tag.size);
-      }
-      if (c == ' ') {
-        std::memcpy(p, kBlank.data(), kBlank.size());
-        p += kBlank.size();
-      } else {
-        *p++ = c;
-      }
-      if (linked) {
-        std::memcpy(p, kClose.data(), kClose.size());
-        p += kClose.size();
-      }
-    }
-    out.commit(p);
-    bytes.remove_prefix(count);
-  }
+  if (utf8_)
+    linkCharacters<true>(bytes, out);
+  else
+    linkCharacters<false>(bytes, out);
 }
 
-// The same for a UTF-8 picture: a well-formed sequence of 2 to 4 bytes is one
-// character, written as its character reference; any other byte is one
-// character, as in linkPiece.
-void CharacterLinker::linkUtf8Piece(std::string_view bytes, PageWriter& out) {
+// The hot loop: ask the writer once for room enough for a run of characters
+// at their longest and fill it directly. A tag longer than the writer's
+// buffer makes the buffer grow to hold it. Read as UTF-8 (`kUtf8`), a
+// well-formed sequence of 2 to 4 bytes is one character, written as its
+// character reference; otherwise, and for every other byte, a byte is one
+// character. A loop of its own for each keeps the other's work out of it.
+template <bool kUtf8>
+void CharacterLinker::linkCharacters(std::string_view bytes, PageWriter& out) {
   const size_t widest = longestTag_ + kSlack;
   const size_t run = std::max<size_t>(out.capacity() / widest, 1);
   const char* const tags = openTags_.data();
@@ -170,9 +144,9 @@ void CharacterLinker::linkUtf8Piece(std::string_view bytes, PageWriter& out) {
     while (i < count) {
       const char c = bytes[i];
       uint32_t point = 0;
-      const size_t length = static_cast<unsigned char>(c) < 0x80
-                                ? 0
-                                : decodeUtf8(bytes.data() + i, bytes.size() - i, point);
+      size_t length = 0;
+      if (kUtf8 && static_cast<unsigned char>(c) >= 0x80)
+        length = decodeUtf8(bytes.data() + i, bytes.size() - i, point);
       const bool linked = length > 0 ? !links_.ignoresCodePoint(point) : !links_.ignores(c);
       if (linked) {
         const TagSpan& tag = tagSpans_[tagForValue[source_.next()]];

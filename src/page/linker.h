@@ -118,7 +118,8 @@ class CharacterLinker {
   void linkPiece(std::string_view bytes, PageWriter& out);
 
  private:
-  void linkUtf8Piece(std::string_view bytes, PageWriter& out);
+  template <bool kUtf8>
+  void linkCharacters(std::string_view bytes, PageWriter& out);
 
   bool utf8_ = false;
   DrawableLinks links_;
