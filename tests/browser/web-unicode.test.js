@@ -3,6 +3,7 @@
 // text area, in headless Chromium: the page it offers is the tool's page for
 // that text saved as UTF-8 (one link per character, each written as its
 // character reference), and its preview shows exactly the pasted characters.
+// The same for the Latin-1 example picture once its text is edited.
 //
 //   node web-unicode.test.js WEB_FOLDER NODE_TOOL
 // WEB_FOLDER holds index.html and its module; NODE_TOOL is the tool built for
@@ -22,12 +23,12 @@ const ART = [
 ].join('\n') + '\n';
 const LINKS = '#ignore\n░\n#links\nhttps://example.org/a.png\nhttps://example.org/b.png\n';
 
-// The tool's page for the same text saved as UTF-8, from the node build.
-function expectedPage(tool) {
+// The tool's page for these texts saved as UTF-8, from the node build.
+function expectedPage(tool, picture, links) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zuva-web-unicode-'));
   try {
-    fs.writeFileSync(path.join(dir, 'picture.txt'), ART, 'utf8');
-    fs.writeFileSync(path.join(dir, 'links.txt'), LINKS, 'utf8');
+    fs.writeFileSync(path.join(dir, 'picture.txt'), picture, 'utf8');
+    fs.writeFileSync(path.join(dir, 'links.txt'), links, 'utf8');
     execFileSync(process.execPath, [tool, '-g', 'picture.txt', 'page.html', 'links.txt'],
       { cwd: dir, input: '', timeout: 20000 });
     return fs.readFileSync(path.join(dir, 'page.html'));
@@ -46,51 +47,76 @@ function previewRows() {
   return rows;
 }
 
+// Generates from what the text areas hold now (run number `run`): the page
+// offered must be the tool's page for those texts as UTF-8, with "█" as its
+// reference when `art` is set, and the preview must show the picture's text.
+async function generated(page, tool, run, art) {
+  const errors = [];
+  const picture = await page.inputValue('#picture');
+  const want = expectedPage(tool, picture, await page.inputValue('#links'));
+  await page.click('#generate');
+  await page.waitForSelector(`#status[data-runs="${run}"]`, { state: 'attached', timeout: 20000 });
+  const [download] = await Promise.all([page.waitForEvent('download', { timeout: 10000 }), page.click('#download')]);
+  const got = fs.readFileSync(await download.path());
+  if (!got.equals(want)) errors.push(`the page offered differs from the tool's page (${got.length} bytes, want ${want.length})`);
+  if (art && !got.includes('&#x2588;')) errors.push('the page does not write "█" as its character reference');
+  const frame = await (await page.$('#preview')).contentFrame();
+  await frame.waitForSelector('font', { state: 'attached', timeout: 10000 });
+  const shown = await frame.evaluate(previewRows);
+  const rows = picture.replace(/\r?\n$/, '').split(/\r?\n/).map((row) => row.replace(/ /g, '\u00a0'));
+  if (JSON.stringify(shown) !== JSON.stringify(rows)) {
+    errors.push(`the preview shows ${JSON.stringify(shown)}, want ${JSON.stringify(rows)}`);
+  }
+  return errors;
+}
+
 async function main() {
   const [webDir, tool] = process.argv.slice(2).map((p) => p && path.resolve(p));
   if (!webDir || !tool || !fs.existsSync(path.join(webDir, 'index.html')) || !fs.existsSync(tool)) {
     console.log('FAIL: usage: web-unicode.test.js WEB_FOLDER NODE_TOOL');
     process.exit(1);
   }
-  const want = expectedPage(tool);
   const { chromium } = c.loadPlaywright();
   const browser = await chromium.launch({ executablePath: c.chromiumPath(), args: ['--no-sandbox'], timeout: 60000 });
   const server = await c.serve(webDir);
-  const errors = [];
+  const results = [];
   try {
     const context = await browser.newContext({ acceptDownloads: true, permissions: ['clipboard-read', 'clipboard-write'] });
     const page = await context.newPage();
     await page.goto(server.base + 'index.html', { timeout: 30000 });
     await page.waitForSelector('#generate:not([disabled])', { timeout: 20000 });
+
     // Pasted from the clipboard, as a user does.
     await page.evaluate((text) => navigator.clipboard.writeText(text), ART);
     await page.focus('#picture');
     await page.keyboard.press('Control+V');
-    const pastedText = await page.inputValue('#picture');
-    if (pastedText !== ART) errors.push(`the text area holds ${JSON.stringify(pastedText)} after the paste`);
+    const pasted = await page.inputValue('#picture');
     await page.fill('#links', LINKS);
-    await page.click('#generate');
-    await page.waitForSelector('#status[data-runs="1"]', { state: 'attached', timeout: 20000 });
-    const [download] = await Promise.all([page.waitForEvent('download', { timeout: 10000 }), page.click('#download')]);
-    const got = fs.readFileSync(await download.path());
-    if (!got.equals(want)) errors.push(`the page offered differs from the tool's page (${got.length} bytes, want ${want.length})`);
-    if (!got.includes('&#x2588;')) errors.push('the page does not write "█" as its character reference');
-    const frame = await (await page.$('#preview')).contentFrame();
-    await frame.waitForSelector('font', { state: 'attached', timeout: 10000 });
-    const shown = await frame.evaluate(previewRows);
-    const pasted = ART.replace(/\n$/, '').split('\n').map((row) => row.replace(/ /g, '\u00a0'));
-    if (JSON.stringify(shown) !== JSON.stringify(pasted)) {
-      errors.push(`the preview shows ${JSON.stringify(shown)}, want ${JSON.stringify(pasted)}`);
-    }
+    const errors = pasted === ART ? [] : [`the text area holds ${JSON.stringify(pasted)} after the paste`];
+    results.push(['pasted Unicode art', errors.concat(await generated(page, tool, 1, true))]);
+
+    // The Latin-1 example, edited: its text is now UTF-8, and each of its
+    // characters is still one character of the page.
+    await page.click('#example');
+    await page.focus('#picture');
+    await page.keyboard.press('Control+End');
+    await page.keyboard.type('x');
+    await page.keyboard.press('Backspace');
+    results.push(['the example picture, edited', await generated(page, tool, 2, false)]);
   } finally {
     await browser.close();
     await server.close();
   }
-  if (errors.length) {
-    console.log('FAIL web page, pasted Unicode art:\n  ' + errors.join('\n  '));
-    process.exit(1);
+  let failed = 0;
+  for (const [name, errors] of results) {
+    if (errors.length) {
+      failed++;
+      console.log(`FAIL web page, ${name}:\n  ` + errors.join('\n  '));
+    } else {
+      console.log(`ok web page, ${name}: the tool's page for the text as UTF-8, and the preview shows its characters`);
+    }
   }
-  console.log('ok web page, pasted Unicode art: the tool\'s page, and the preview shows the pasted characters');
+  process.exit(failed ? 1 : 0);
 }
 
 setTimeout(() => { console.log('FAIL: no result within 120 s'); process.exit(1); }, 120000).unref();
