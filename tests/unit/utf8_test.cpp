@@ -341,6 +341,39 @@ TEST(PictureText, APictureReadOnceIsDecidedOnItsWindow) {
   EXPECT_FALSE(PictureText(whole, true).isUtf8());
 }
 
+// A source whose read fails after its bytes, and that cannot go back.
+class FailingSource : public ByteSource {
+ public:
+  explicit FailingSource(std::string_view bytes) : bytes_(bytes) {}
+  size_t read(char* buffer, size_t capacity, bool& error) override {
+    if (bytes_.empty()) {
+      error = true;
+      return 0;
+    }
+    const size_t n = bytes_.size() < capacity ? bytes_.size() : capacity;
+    bytes_.copy(buffer, n);
+    bytes_.remove_prefix(n);
+    return n;
+  }
+
+ private:
+  std::string_view bytes_;
+};
+
+TEST(PictureText, AFailedReadOrAStartThatCannotBeReadAgainReachesThePage) {
+  for (bool rereadable : {false, true}) {
+    FailingSource source("\xE2\x96\x88#\n");
+    PictureText text(source, rereadable);
+    std::string read;
+    char buffer[64];
+    bool error = false;
+    for (size_t n; (n = text.read(buffer, sizeof buffer, error)) > 0;) read.append(buffer, n);
+    EXPECT_TRUE(error) << rereadable;
+    // Held bytes come first; a picture that cannot be read again gives none.
+    EXPECT_EQ(read, rereadable ? "" : "\xE2\x96\x88#\n");
+  }
+}
+
 TEST(TestPage, AUtf8LinksFileShowsItsLinkTextWithCharacterReferences) {
   std::string scratch;
   EXPECT_EQ(utf8ElementText("http://x/\xC3\xA9t\xC3\xA9&<\xF0\x9F\x98\x80.png", scratch),
