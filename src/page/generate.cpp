@@ -52,7 +52,7 @@ void Application::generatePage() {
 
   CharacterLinker linker(readDrawableLinks(*this, links));
 
-  emptyPage(pageFile);
+  startPage(pageFile);
   PageWriter page(pageFile);
   page.write(kPageHeader);
   LineReader lines(art);
