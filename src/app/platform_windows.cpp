@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <windows.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -143,7 +142,14 @@ std::FILE* createNewBeside(const std::string& path, std::FILE* page) {
     if (!created) break;
     std::memcpy(created, name.c_str(), name.size() + 1);
     unfinishedPage = created;
-    int fd = _open(created, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    // Shared for deleting: a run that ends before closing it (a failure, a
+    // signal) still removes it.
+    HANDLE h = CreateFileA(created, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    int fd = h == INVALID_HANDLE_VALUE
+                 ? -1
+                 : _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
+    if (h != INVALID_HANDLE_VALUE && fd < 0) CloseHandle(h);
     if (fd >= 0) {
       std::FILE* file = _fdopen(fd, "wb");
       if (!file) {
@@ -154,7 +160,7 @@ std::FILE* createNewBeside(const std::string& path, std::FILE* page) {
     }
     unfinishedPage = nullptr;
     std::free(created);
-    if (errno != EEXIST) break;
+    if (GetLastError() != ERROR_FILE_EXISTS) break;
   }
   forgetUnfinished();
   return nullptr;
