@@ -140,10 +140,13 @@ check_file-size-limit() { cmp page.html ../ref/page.html && nothing_beside; }
 signal_halfway() {
   cp ../ref/page.html page.html
   start_halfway page.html || echo "no new page beside the old one" >>problems
+  # The rest of the picture only once the run is over: it would let the run
+  # finish its page before the signal arrives (and the timeout ends a run
+  # that ignores it).
   kill -"$1" $tool
-  finish_picture
   wait $tool 2>/dev/null
   echo $? >status
+  finish_picture
 }
 run_sigterm-while-writing() { signal_halfway TERM; }
 run_sighup-while-writing() { signal_halfway HUP; }
