@@ -195,10 +195,13 @@ SHIM
   rm shim.c
   echo old >page.html
   # A sanitizer's runtime wants to be the first library; the shim comes first.
+  # `timeout` gets the shim too: a 64-bit one, for a 32-bit shim, says so on
+  # standard error.
   SHIM_REWRITE=links.txt LD_PRELOAD=$PWD/shim.so \
     ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
-    timeout 10 "$bin" "$@" </dev/null >console
+    timeout 10 "$bin" "$@" </dev/null >console 2>preload.log
   echo $? >status
+  rm preload.log
   rm shim.so
 }
 run_test-links-changed() { links_change -t page.html links.txt; }
