@@ -146,6 +146,7 @@ std::FILE* createNewBeside(const std::string& path, std::FILE* page) {
     // signal) still removes it.
     HANDLE h = CreateFileA(created, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD error = GetLastError();
     int fd = h == INVALID_HANDLE_VALUE
                  ? -1
                  : _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
@@ -160,7 +161,7 @@ std::FILE* createNewBeside(const std::string& path, std::FILE* page) {
     }
     unfinishedPage = nullptr;
     std::free(created);
-    if (GetLastError() != ERROR_FILE_EXISTS) break;
+    if (error != ERROR_FILE_EXISTS) break;
   }
   forgetUnfinished();
   return nullptr;
