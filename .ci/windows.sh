@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # CI, Windows: cross-build the .exe with mingw-w64 (the one build of it;
 # .ci/package.sh packs it), check it is self-contained, and run the golden
-# end-to-end cases against it under Wine.
+# end-to-end cases and the page-replacing cases against it under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,4 +29,7 @@ export WINEDEBUG=-all WINEPREFIX=${WINEPREFIX:-$(mktemp -d)/wine}
 export LC_ALL=C.UTF-8
 wineboot -i >/dev/null 2>&1 || true
 ZUVA_E2E_PLATFORM=windows ZUVA_E2E_WRAPPER=wine e2e_in_halves "$exe"
+# Pages replaced by rename, or written in place where another process holds
+# them open.
+bash tests/e2e/windows/replace.sh "$exe"
 wineserver -k 2>/dev/null || true

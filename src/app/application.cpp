@@ -59,6 +59,8 @@ void Application::refusePageAt(const std::string& inputPath, const char* role) {
 OutputFile Application::openPage() {
   OutputFile page = OutputFile::open(pagePath);
   if (!page.isOpen()) fatalStop("Could not open " + pagePath + " file for writing");
+  // The console's lines would land inside the page.
+  if (page.isStandardOutput()) stopPageIs(pagePath, "standard output");
   return page;
 }
 
@@ -66,7 +68,7 @@ void Application::refusePageIs(const OutputFile& page, const InputFile& input, c
   if (page.isSameFile(input)) stopPageIs(pagePath, role);
 }
 
-void Application::emptyPage(OutputFile& page) {
+void Application::startPage(OutputFile& page) {
   if (!page.makeEmpty()) fatalStop("Could not write " + pagePath + " file");
 }
 

@@ -21,18 +21,21 @@ class Application {
   void generatePage();
 
   // The page is opened without emptying it, checked against the inputs, and
-  // emptied only once everything else is ready, so a run that fails before
-  // that leaves an existing page as it was.
+  // started only once everything else is ready; a regular file is then
+  // written beside it and put in its place once complete, so a run that
+  // fails leaves an existing page as it was.
   //
   // Stops the run when `pagePath` names the file at `inputPath`, the `role`
   // file ("picture", "links"); checked by path, before the page is opened.
   void refusePageAt(const std::string& inputPath, const char* role);
-  // Opens the file at `pagePath` as it is, or stops the run with its message.
+  // Opens the file at `pagePath` as it is, or stops the run with its message;
+  // standard output is never the page.
   OutputFile openPage();
   // The same check as `refusePageAt` on the open files.
   void refusePageIs(const OutputFile& page, const InputFile& input, const char* role);
-  // Empties `page` just before it is written, or stops the run.
-  void emptyPage(OutputFile& page);
+  // Starts `page` from its first byte just before it is written, or stops
+  // the run.
+  void startPage(OutputFile& page);
 
   // Opens the file at `linksPath`, or stops the run with its message.
   InputFile openLinksFile();

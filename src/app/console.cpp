@@ -20,6 +20,9 @@ bool consoleIntact() { return !std::ferror(stdout); }
 void waitForKey() { platform::waitForKeyPress(); }
 
 void endRun(int status) {
+  // A run that ends here has not put its new page in place (the exit skips
+  // every destructor): the old page stays as it was.
+  platform::removeNew();
   waitForKey();
   std::exit(status);
 }

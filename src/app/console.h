@@ -15,7 +15,8 @@ bool consoleIntact();
 // Pauses until the user has reacted (see platform.h for how), ignoring any result.
 void waitForKey();
 
-// Pauses, and ends the process with exit status `status`.
+// Removes a new page not yet in place, pauses, and ends the process with
+// exit status `status`.
 [[noreturn]] void endRun(int status);
 
 // Prints `message`, pauses, and ends the process with exit status 1.

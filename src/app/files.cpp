@@ -1,5 +1,7 @@
 #include "app/files.h"
 
+#include <cassert>
+
 #include "app/platform.h"
 
 namespace zuva {
@@ -29,18 +31,31 @@ void InputFile::close() {
 }
 
 OutputFile OutputFile::open(const std::string& path) {
-  if (platform::isDirectory(path)) return OutputFile(nullptr);
+  if (platform::isDirectory(path)) return OutputFile(path, nullptr);
   FILE* file = platform::openForWriting(path);
   // The page writer hands over large blocks; a second buffer would only copy.
   if (file) std::setvbuf(file, nullptr, _IONBF, 0);
-  return OutputFile(file);
+  return OutputFile(path, file);
 }
 
 bool OutputFile::isSameFile(const InputFile& input) const {
-  return platform::sameRegularFile(file_, input.file_);
+  return platform::sameRegularFile(page_ ? page_ : file_, input.file_);
 }
 
-bool OutputFile::makeEmpty() { return platform::emptyRegularFile(file_); }
+bool OutputFile::isStandardOutput() const {
+  return platform::sameRegularFile(page_ ? page_ : file_, stdout);
+}
+
+bool OutputFile::makeEmpty() {
+  assert(!page_);
+  if (FILE* created = platform::createNewBeside(path_, file_)) {
+    std::setvbuf(created, nullptr, _IONBF, 0);
+    page_ = file_;
+    file_ = created;
+    return true;
+  }
+  return platform::emptyRegularFile(file_);
+}
 
 bool OutputFile::write(const char* data, size_t size) {
   return std::fwrite(data, 1, size, file_) == size;
@@ -51,9 +66,22 @@ bool OutputFile::close() {
   bool ok = std::fflush(file_) == 0;
   ok = std::fclose(file_) == 0 && ok;
   file_ = nullptr;
-  return ok;
+  if (!page_) return ok;
+  std::fclose(page_);
+  page_ = nullptr;
+  if (ok) return platform::replaceWithNew();
+  platform::removeNew();
+  return false;
 }
 
-OutputFile::~OutputFile() { close(); }
+OutputFile::~OutputFile() {
+  if (page_) {
+    std::fclose(file_);
+    std::fclose(page_);
+    platform::removeNew();
+  } else {
+    close();
+  }
+}
 
 }  // namespace zuva

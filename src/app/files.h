@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "io/bytes.h"
 
@@ -34,29 +35,41 @@ class InputFile : public ByteSource {
   friend class OutputFile;
 };
 
-// A file opened for writing: created when missing, emptied only on request.
-// Owns its handle.
+// A page opened for writing: created when missing, started anew only on
+// request. Owns its handles. A regular file is written beside it and put in
+// its place by `close`, so until then it stays as it was (see platform.h).
 class OutputFile : public ByteSink {
  public:
   // Opens `path` for writing, leaving its bytes as they are. Check `isOpen`.
   static OutputFile open(const std::string& path);
-  OutputFile(OutputFile&& other) noexcept : file_(other.file_) { other.file_ = nullptr; }
+  OutputFile(OutputFile&& other) noexcept
+      : path_(std::move(other.path_)), file_(other.file_), page_(other.page_) {
+    other.file_ = other.page_ = nullptr;
+  }
   OutputFile& operator=(OutputFile&&) = delete;
+  // A page not closed yet stays as it was.
   ~OutputFile() override;
 
   bool isOpen() const { return file_ != nullptr; }
   // True when both are open on the same regular file.
   bool isSameFile(const InputFile& input) const;
-  // Empties a regular file, before anything is written; a device or a pipe
-  // is left as it is. False when that failed.
+  // True when it is the same regular file as standard output.
+  bool isStandardOutput() const;
+  // Starts the page from its first byte, before anything is written: a
+  // regular file gets a new file beside it; where none can be made there, it
+  // is emptied in place. A device or a pipe is left as it is. False when
+  // that failed.
   bool makeEmpty();
   bool write(const char* data, size_t size) override;
-  // Flushes and closes; false if that failed.
+  // Flushes and closes, putting the new page in the old one's place; false
+  // if that failed, and then the old page stays as it was.
   bool close();
 
  private:
-  explicit OutputFile(FILE* file) : file_(file) {}
-  FILE* file_;
+  OutputFile(std::string path, FILE* file) : path_(std::move(path)), file_(file) {}
+  std::string path_;
+  FILE* file_;            // where the bytes go
+  FILE* page_ = nullptr;  // the page itself while a new file is written
 };
 
 }  // namespace zuva

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/platform.h"
 
@@ -20,6 +22,43 @@ void prepareProcess() {
   if (_fileno(stdout) < 0) (void)std::freopen("NUL", "wb", stdout);
   if (_fileno(stderr) < 0) (void)std::freopen("NUL", "wb", stderr);
 }
+
+namespace {
+
+// The new page not yet in place, removed by a signal that ends the process
+// (Ctrl-C, Ctrl-Break); read by the handler, so a plain C string.
+char* volatile unfinishedPage = nullptr;
+std::string replacedPath;
+using Handler = void (*)(int);
+Handler previousInt = SIG_DFL, previousTerm = SIG_DFL, previousBreak = SIG_DFL;
+
+void removeAndReraise(int sig) {
+  if (char* path = unfinishedPage) DeleteFileA(path);
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+void forgetUnfinished() {
+  char* path = unfinishedPage;
+  unfinishedPage = nullptr;
+  if (previousInt != SIG_IGN) std::signal(SIGINT, previousInt);
+  if (previousTerm != SIG_IGN) std::signal(SIGTERM, previousTerm);
+  if (previousBreak != SIG_IGN) std::signal(SIGBREAK, previousBreak);
+  std::free(path);
+}
+
+// True when nothing else holds the file at `path` open without letting it be
+// deleted, which replacing it needs.
+bool replaceable(const std::string& path) {
+  HANDLE h =
+      CreateFileA(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(h);
+  return true;
+}
+
+}  // namespace
 
 void waitForKeyPress() {
   // The command processor prints its own prompt; its result does not matter.
@@ -60,8 +99,17 @@ bool isRegularFile(std::FILE* file) {
 }
 
 std::FILE* openForWriting(const std::string& path) {
-  int fd = _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
-  if (fd < 0) return nullptr;
+  // Shared for deleting, so that holding it open does not keep it from being
+  // replaced by the new page.
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return nullptr;
+  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(h);
+    return nullptr;
+  }
   std::FILE* file = _fdopen(fd, "wb");
   if (!file) _close(fd);
   return file;
@@ -70,6 +118,67 @@ std::FILE* openForWriting(const std::string& path) {
 bool emptyRegularFile(std::FILE* file) {
   if (!isRegularFile(file)) return true;
   return _chsize_s(_fileno(file), 0) == 0;
+}
+
+std::FILE* createNewBeside(const std::string& path, std::FILE* page) {
+  if (unfinishedPage || !isRegularFile(page) || !replaceable(path)) return nullptr;
+  replacedPath = path;
+  size_t slash = path.find_last_of("/\\:");
+  size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  std::string stem = path.substr(0, nameStart) + "." + path.substr(nameStart, 200) + ".";
+  previousInt = std::signal(SIGINT, removeAndReraise);
+  previousTerm = std::signal(SIGTERM, removeAndReraise);
+  previousBreak = std::signal(SIGBREAK, removeAndReraise);
+  // A signal the caller chose to ignore stays ignored.
+  if (previousInt == SIG_IGN) std::signal(SIGINT, SIG_IGN);
+  if (previousTerm == SIG_IGN) std::signal(SIGTERM, SIG_IGN);
+  if (previousBreak == SIG_IGN) std::signal(SIGBREAK, SIG_IGN);
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    char ending[32];
+    std::snprintf(ending, sizeof ending, "%lx%lx%x", GetCurrentProcessId(), GetTickCount(),
+                  attempt);
+    std::string name = stem + ending;
+    char* created = static_cast<char*>(std::malloc(name.size() + 1));
+    if (!created) break;
+    std::memcpy(created, name.c_str(), name.size() + 1);
+    unfinishedPage = created;
+    // Shared for deleting: a run that ends before closing it (a failure, a
+    // signal) still removes it.
+    HANDLE h = CreateFileA(created, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD error = GetLastError();
+    int fd = h == INVALID_HANDLE_VALUE
+                 ? -1
+                 : _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
+    if (h != INVALID_HANDLE_VALUE && fd < 0) CloseHandle(h);
+    if (fd >= 0) {
+      std::FILE* file = _fdopen(fd, "wb");
+      if (!file) {
+        _close(fd);
+        removeNew();
+      }
+      return file;
+    }
+    unfinishedPage = nullptr;
+    std::free(created);
+    if (error != ERROR_FILE_EXISTS) break;
+  }
+  forgetUnfinished();
+  return nullptr;
+}
+
+bool replaceWithNew() {
+  if (!unfinishedPage) return false;
+  bool ok = MoveFileExA(unfinishedPage, replacedPath.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  if (!ok) DeleteFileA(unfinishedPage);
+  forgetUnfinished();
+  return ok;
+}
+
+void removeNew() {
+  if (!unfinishedPage) return;
+  DeleteFileA(unfinishedPage);
+  forgetUnfinished();
 }
 
 bool sameRegularFile(const std::string& a, const std::string& b) {

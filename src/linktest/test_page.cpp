@@ -97,7 +97,7 @@ void Application::testLinks() {
   refusePageAt(linksPath, "links");
   OutputFile pageFile = openPage();
   refusePageIs(pageFile, links, "links");
-  emptyPage(pageFile);
+  startPage(pageFile);
 
   PageWriter page(pageFile);
   page.write(kPageHeader);

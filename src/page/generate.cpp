@@ -55,7 +55,7 @@ void Application::generatePage() {
   PictureText picture(art, art.isRegular());
   linker.setUtf8(picture.isUtf8());
 
-  emptyPage(pageFile);
+  startPage(pageFile);
   PageWriter page(pageFile);
   page.write(kPageHeader);
   LineReader lines(picture);

@@ -3,7 +3,10 @@
 # prompt, end on one key that is not Enter, and keep the exit status; Ctrl-C
 # during the wait must give the terminal back as it was, unless the caller
 # ignores SIGINT, and then the wait goes on. With stdin at /dev/null or
-# closed it must not wait at all. Every wait is bounded.
+# closed, output to a file, or in the background, it must not wait at all.
+# In an interactive shell: a key of several bytes is taken whole, Ctrl-Z and
+# fg take the wait up again, SIGTERM ends it in the background. Every wait is
+# bounded.
 set -u
 bin=${1:?usage: terminal.sh BINARY}
 # shellcheck source=skip.sh
@@ -93,6 +96,140 @@ else
     else
       got=$(cat "$status")
       [ "$got" = 0 ] && ok "$name: Ctrl-C ignored, status 0 after one key" || bad "$name: status $got, want 0"
+    fi
+  fi
+fi
+
+# Output that is not the terminal: nobody would see the prompt, so there is
+# no wait, standard input a terminal or not.
+name=output-to-file
+start_silent() {
+  status="$work/$1.status"
+  tmux -L "$sock" new-session -d -s "$1" -x 120 -y 30 -c "$work" \
+    "bin='$bin' status='$status' bash -c '$2'"
+}
+start_silent $name '"$bin" -g picture.txt page.html links.txt > run.log; echo $? > "$status"; sleep 600'
+if ! wait_for "[ -s '$status' ]" 10; then
+  bad "$name: waited with its output in a file"
+elif [ "$(cat "$status")" != 0 ] ||
+  ! tail -c 33 "$work/run.log" | cmp -s - <(printf 'Press any key to continue . . . \n'); then
+  bad "$name: status $(cat "$status"), log ends with: $(tail -c 33 "$work/run.log")"
+else
+  ok "$name: no wait, prompt and a newline in the file, status 0"
+fi
+
+# An interactive shell with job control, its prompt "> ". `last_line` shows
+# its last line that is not empty; `tool_state` the state of the process it
+# runs (S waiting, T stopped; nothing once it is gone).
+shell() {
+  tmux -L "$sock" new-session -d -s "$1" -x 120 -y 30 -c "$work" \
+    "env -i PATH='$PATH' HOME='$work' HISTFILE=/dev/null TERM=screen PS1='> ' bash --norc --noprofile -i"
+  wait_for "[ \"\$(last_line $1)\" = '>' ]" 10
+}
+last_line() { tmux -L "$sock" capture-pane -p -t "$1" | sed '/^ *$/d' | tail -1 | sed 's/ *$//'; }
+tool_state() {
+  local shell_pid child
+  shell_pid=$(tmux -L "$sock" display -p -t "$1" '#{pane_pid}')
+  for child in $(cat /proc/"$shell_pid"/task/*/children 2>/dev/null); do
+    sed 's/^[0-9]* (.*) \([A-Z]\).*/\1/' /proc/"$child"/stat 2>/dev/null
+  done
+}
+type_line() { tmux -L "$sock" send-keys -t "$1" -l "$2" && tmux -L "$sock" send-keys -t "$1" Enter; }
+# The terminal's line mode: "-icanon" while the key wait (or the shell's line
+# editor) has it.
+line_mode() {
+  stty -F "$(tmux -L "$sock" display -p -t "$1" '#{pane_tty}')" -a | grep -oE '(^| )-?icanon( |$)' |
+    tr -d ' '
+}
+# Runs `-h` in the shell NAME and waits for its prompt.
+waiting() {
+  shell "$1" || return 1
+  type_line "$1" "\"$bin\" -h"
+  wait_for "[ \"\$(last_line $1)\" = 'Press any key to continue . . .' ]" 10
+}
+
+# In the background of an interactive shell, with the terminal as its output
+# or a log: it is not in the terminal's foreground, so it finishes without
+# waiting.
+for how in terminal log; do
+  name=background-$how
+  redirect=""
+  [ $how = log ] && redirect=" > bg.log"
+  if ! shell $name; then bad "$name: no shell prompt"; continue; fi
+  type_line $name "\"$bin\" -g picture.txt page.html links.txt$redirect & wait \$!; echo \$? > $name.status"
+  if ! wait_for "[ -s '$work/$name.status' ]" 10; then
+    bad "$name: did not finish in the background (state $(tool_state $name))"
+  else
+    got=$(cat "$work/$name.status")
+    [ "$got" = 0 ] && ok "$name: finished, status 0" || bad "$name: status $got, want 0"
+  fi
+done
+
+# A key of several bytes ends the wait whole: nothing of it reaches the
+# shell's next line (a marker typed afterwards stands right after the prompt).
+for key in Up F5; do
+  name=key-$key
+  if ! waiting $name; then bad "$name: no wait"; continue; fi
+  tmux -L "$sock" send-keys -t $name "$key"
+  if ! wait_for "[ -z \"\$(tool_state $name)\" ]" 10; then bad "$name: the key did not end the wait"; continue; fi
+  tmux -L "$sock" send-keys -t $name -l "marker"
+  if wait_for "[ \"\$(last_line $name)\" = '> marker' ]" 10; then
+    ok "$name: taken whole"
+  else
+    bad "$name: the shell's line is \"$(last_line $name)\""
+  fi
+done
+
+# Ctrl-Z stops the wait; `fg` takes it up again in raw mode (the shell gives
+# it the terminal in line mode), so one key ends it.
+name=ctrl-z-then-fg
+if ! waiting $name; then
+  bad "$name: no wait"
+else
+  tmux -L "$sock" send-keys -t $name C-z
+  if ! wait_for "[ \"\$(tool_state $name)\" = T ] && [ \"\$(last_line $name)\" = '>' ]" 10; then
+    bad "$name: Ctrl-Z did not stop it"
+  else
+    type_line $name fg
+    if ! wait_for "[ \"\$(tool_state $name)\" = S ] && [ \"\$(line_mode $name)\" = -icanon ]" 10; then
+      bad "$name: fg did not take the wait up again (state $(tool_state $name), $(line_mode $name))"
+    else
+      tmux -L "$sock" send-keys -t $name x
+      if wait_for "[ -z \"\$(tool_state $name)\" ]" 10; then
+        type_line $name "echo \$? > $name.status"
+        if wait_for "[ -s '$work/$name.status' ]" 10 && [ "$(cat "$work/$name.status")" = 0 ]; then
+          ok "$name: the wait went on, one key ended it, status 0"
+        else
+          bad "$name: status $(cat "$work/$name.status" 2>/dev/null), want 0"
+        fi
+      else
+        bad "$name: one key did not end the wait after fg"
+      fi
+    fi
+  fi
+fi
+
+# SIGTERM to the wait while it is a stopped job in the background (the
+# shell's kill sends SIGCONT with it): it ends at once, without setting the
+# terminal from the background, which would stop it again.
+name=sigterm-in-background
+if ! waiting $name; then
+  bad "$name: no wait"
+else
+  tmux -L "$sock" send-keys -t $name C-z
+  if ! wait_for "[ \"\$(tool_state $name)\" = T ] && [ \"\$(last_line $name)\" = '>' ]" 10; then
+    bad "$name: Ctrl-Z did not stop it"
+  else
+    type_line $name "kill -TERM %1"
+    if ! wait_for "[ -z \"\$(tool_state $name)\" ]" 10; then
+      bad "$name: not ended (state $(tool_state $name))"
+    else
+      type_line $name "jobs -l"
+      if wait_for "tmux -L $sock capture-pane -p -t $name | grep -q 'Terminated'" 10; then
+        ok "$name: ended by SIGTERM"
+      else
+        bad "$name: ended otherwise: $(tmux -L "$sock" capture-pane -p -t $name | sed '/^ *$/d' | tail -3)"
+      fi
     fi
   fi
 fi

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The tool as scripts and pipelines run it: closed descriptors, pipes whose
 # reader leaves early, a full device, sparse and huge files, a memory cap,
-# loops that read their list from standard input. These are processes rather
+# loops that read their list from standard input, a file-size limit, signals
+# and a second run while the page is written, a links file changed under the
+# tool, a page that is standard output, a symbolic link, or in a folder the
+# tool may not create files in. These are processes rather
 # than files, so they are not golden cases. Each case runs in a scratch
 # folder of its own; every wait is bounded by `timeout`.
 #
@@ -19,6 +22,8 @@ done
 [ -w /dev/full ] || skip "/dev/full not found"
 
 work=$(mktemp -d)
+# Open to all: one case runs the tool as another user.
+chmod 755 "$work"
 trap 'rm -rf "$work"' EXIT
 examples=$here/../../examples
 # Memory cap for the cases that need one, in KiB: ample for the tool, far
@@ -29,12 +34,39 @@ cap=100000
 mkdir "$work/ref"
 cp "$examples/picture.txt" "$examples/links.txt" "$work/ref/"
 for _ in $(seq 2000); do cat "$examples/picture.txt"; done >"$work/ref/big.txt"
-(cd "$work/ref" && "$bin" -g picture.txt page.html links.txt </dev/null >/dev/null) ||
+(cd "$work/ref" && "$bin" -g picture.txt page.html links.txt </dev/null >/dev/null &&
+  "$bin" -g big.txt big.html links.txt </dev/null >/dev/null) ||
   { echo "FAIL: the reference run"; exit 1; }
 
 # Each case runs the tool in the current folder (picture.txt, big.txt and
 # links.txt are there), with its exit status in `status` and what it printed
-# in `console`; `check_NAME`, where there is one, then checks the files.
+# in `console`; `check_NAME`, where there is one, then checks the files. A
+# case that cannot be shown here writes the reason to `skipped`.
+
+# wait_until COND: polls COND every 0.1 s for at most 10 s.
+wait_until() {
+  local _
+  for _ in $(seq 100); do eval "$1" && return 0; sleep 0.1; done
+  return 1
+}
+
+# A new page is written beside the old one under a name that starts with a
+# dot; none may be left once the run is over.
+nothing_beside() { [ -z "$(find . -mindepth 1 -name '.*' -print -quit)" ]; }
+
+# Starts generate into PAGE in the background (`$tool`), its picture coming
+# through a FIFO: it writes the page of big.txt's lines and then waits for
+# more, until `finish_picture`, with its new page written in part beside the
+# old one.
+start_halfway() {
+  mkfifo picture.fifo
+  timeout 20 "$bin" -g picture.fifo "$1" links.txt </dev/null >console &
+  tool=$!
+  exec 3>picture.fifo
+  cat big.txt >&3
+  wait_until "[ -n \"\$(find . -name '.$1.*' -size +0 -print -quit)\" ]"
+}
+finish_picture() { exec 3>&-; }
 
 run_closed-descriptors() {
   timeout 10 "$bin" -g picture.txt page.html links.txt <&- >&- 2>&-
@@ -52,7 +84,7 @@ run_console-closed-early() {
   local tool=$!
   wait $reader
   timeout 10 cat page.fifo >page.html
-  wait $tool
+  wait $tool 2>/dev/null
   echo $? >status
 }
 check_console-closed-early() { cmp page.html ../ref/page.html; }
@@ -97,6 +129,153 @@ run_large-page-replaced() {
 }
 check_large-page-replaced() { cmp page.html ../ref/page.html; }
 
+run_file-size-limit() {
+  cp ../ref/page.html page.html
+  (ulimit -f 64 && timeout 10 "$bin" -g big.txt page.html links.txt </dev/null >console)
+  echo $? >status
+}
+check_file-size-limit() { cmp page.html ../ref/page.html && nothing_beside; }
+
+# A signal while the page is written: the old page stays byte for byte.
+signal_halfway() {
+  cp ../ref/page.html page.html
+  start_halfway page.html || echo "no new page beside the old one" >>problems
+  # The rest of the picture only once the run is over: it would let the run
+  # finish its page before the signal arrives (and the timeout ends a run
+  # that ignores it).
+  kill -"$1" $tool
+  wait $tool 2>/dev/null
+  echo $? >status
+  finish_picture
+}
+run_sigterm-while-writing() { signal_halfway TERM; }
+run_sighup-while-writing() { signal_halfway HUP; }
+check_sigterm-while-writing() { [ ! -e problems ] && cmp page.html ../ref/page.html && nothing_beside; }
+check_sighup-while-writing() { check_sigterm-while-writing; }
+
+# A second run writes the page while the first is halfway: the page is the
+# second one's, whole; the first finds its page replaced and says so.
+run_two-runs-one-page() {
+  start_halfway page.html || echo "no new page beside the old one" >>problems
+  timeout 10 "$bin" -g picture.txt page.html links.txt </dev/null >second ||
+    echo "second run: status $?" >>problems
+  finish_picture
+  wait $tool 2>/dev/null
+  echo $? >status
+}
+check_two-runs-one-page() { [ ! -e problems ] && cmp page.html ../ref/page.html && nothing_beside; }
+
+# The links file changes between its two reads: a shim, preloaded, rewrites
+# it when the tool goes back to its start.
+links_change() {
+  local class cflags=
+  # The shim must be built for the tool's word size (a 32-bit build).
+  class=$(od -An -tu1 -j4 -N1 "$bin" | tr -d ' ')
+  [ "$class" = 1 ] && cflags=-m32
+  cat >shim.c <<'SHIM'
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <stdio.h>
+#include <stdlib.h>
+int fseek(FILE *file, long offset, int whence) {
+  int (*next)(FILE *, long, int) = (int (*)(FILE *, long, int))dlsym(RTLD_NEXT, "fseek");
+  const char *path = getenv("SHIM_REWRITE");
+  FILE *out;
+  if (path && offset == 0 && whence == SEEK_SET && (out = fopen(path, "wb"))) {
+    fputs("an entry before any keyword\n#ignore\n#links\n", out);
+    fclose(out);
+  }
+  return next(file, offset, whence);
+}
+SHIM
+  if ! ${CC:-cc} $cflags -shared -fPIC -o shim.so shim.c -ldl 2>/dev/null; then
+    echo "no C compiler for a preloaded shim" >skipped
+    return
+  fi
+  rm shim.c
+  echo old >page.html
+  # A sanitizer's runtime wants to be the first library; the shim comes first.
+  # `timeout` gets the shim too: a 64-bit one, for a 32-bit shim, says so on
+  # standard error.
+  SHIM_REWRITE=links.txt LD_PRELOAD=$PWD/shim.so \
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+    timeout 10 "$bin" "$@" </dev/null >console 2>preload.log
+  echo $? >status
+  rm preload.log
+  rm shim.so
+}
+run_test-links-changed() { links_change -t page.html links.txt; }
+run_generate-links-changed() { links_change -g picture.txt page.html links.txt; }
+check_test-links-changed() { [ "$(cat page.html)" = old ] && nothing_beside; }
+check_generate-links-changed() { check_test-links-changed; }
+
+# Standard output is the page: refused before a byte of the page is written,
+# whether by its name or through /dev/stdout.
+run_page-is-stdout() {
+  timeout 10 "$bin" -g picture.txt /dev/stdout links.txt </dev/null >console
+  echo $? >status
+}
+check_page-is-stdout() { ! grep -q '<html>' console && nothing_beside; }
+run_page-is-stdout-by-name() {
+  echo old >console
+  # shellcheck disable=SC2094 # the same file on purpose
+  timeout 10 "$bin" -g picture.txt console links.txt </dev/null >>console
+  echo $? >status
+}
+check_page-is-stdout-by-name() { [ "$(head -1 console)" = old ] && check_page-is-stdout; }
+
+# The file a symbolic link names is replaced; the link stays a link.
+run_symlink-page() {
+  mkdir site && echo old >site/real.html && ln -s site/real.html page.html
+  timeout 10 "$bin" -g picture.txt page.html links.txt </dev/null >console
+  echo $? >status
+}
+check_symlink-page() {
+  [ "$(readlink page.html)" = site/real.html ] && cmp site/real.html ../ref/page.html &&
+    nothing_beside && [ -z "$(find site -name '.*' -print -quit)" ]
+}
+
+# The new page keeps the old one's permission bits; a page that did not
+# exist gets 0666 less the umask.
+run_page-modes() {
+  echo old >kept.html && chmod 640 kept.html
+  (umask 022 && timeout 10 "$bin" -g picture.txt kept.html links.txt </dev/null >console) &&
+    (umask 077 && timeout 10 "$bin" -g picture.txt new.html links.txt </dev/null >>console)
+  echo $? >status
+}
+check_page-modes() {
+  [ "$(stat -c %a kept.html)" = 640 ] && [ "$(stat -c %a new.html)" = 600 ] &&
+    cmp kept.html ../ref/page.html && cmp new.html ../ref/page.html && nothing_beside
+}
+
+# A page the user may write in a folder where they may not create a file:
+# written in place. Root may create files anywhere, so root runs it as
+# nobody.
+run_folder-not-writable() {
+  local as=()
+  mkdir site && echo old >site/page.html && chmod 666 site/page.html
+  cp picture.txt links.txt site/
+  if [ "$(id -u)" = 0 ]; then
+    if ! command -v setpriv >/dev/null; then
+      echo "running as root, and setpriv is not there to run as nobody" >skipped
+      return
+    fi
+    as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    if ! (cd site && "${as[@]}" "$bin" -h </dev/null >/dev/null 2>&1); then
+      echo "nobody cannot run $bin here" >skipped
+      return
+    fi
+  fi
+  chmod 555 site
+  (cd site && timeout 10 "${as[@]}" "$bin" -g picture.txt page.html links.txt </dev/null >../console)
+  echo $? >status
+  chmod 755 site
+}
+check_folder-not-writable() {
+  cmp site/page.html ../ref/page.html && [ "$(stat -c %a site/page.html)" = 666 ] &&
+    [ -z "$(find site -name '.*' -print -quit)" ]
+}
+
 run_while-read-loop() {
   for name in one two three; do cp picture.txt $name.txt; done
   printf 'one.txt\ntwo.txt\nthree.txt\n' >list.txt
@@ -133,6 +312,17 @@ address-beyond-memory-cap|1|Not enough memory
 large-page-replaced|0|finished successfuly
 while-read-loop|0|finished successfuly
 stdin-offset|0|finished successfuly
+file-size-limit|1|Could not write page.html file
+sigterm-while-writing|143|-
+sighup-while-writing|129|-
+two-runs-one-page|1|Could not write page.html file
+test-links-changed|1|Could not read links.txt file
+generate-links-changed|1|Could not read links.txt file
+page-is-stdout|1|Could not open /dev/stdout file for writing: it is the standard output file
+page-is-stdout-by-name|1|Could not open console file for writing: it is the standard output file
+symlink-page|0|finished successfuly
+page-modes|0|finished successfuly
+folder-not-writable|0|finished successfuly
 CASES
 )
 
@@ -150,8 +340,14 @@ while IFS='|' read -r name want last; do
   dir=$work/$name
   mkdir "$dir"
   cp "$work/ref/picture.txt" "$work/ref/big.txt" "$work/ref/links.txt" "$dir/"
+  chmod 755 "$dir"
   problems=()
   (cd "$dir" && "run_$name")
+  if [ -e "$dir/skipped" ]; then
+    echo "not run: $name ($(cat "$dir/skipped"))"
+    rm -rf "$dir"
+    continue
+  fi
   got=$(cat "$dir/status" 2>/dev/null)
   [ "$got" = "$want" ] || problems+=("exit status ${got:-none}, expected $want")
   if [ "$last" != - ]; then

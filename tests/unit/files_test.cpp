@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace zuva {
 namespace {
@@ -78,6 +80,36 @@ TEST_F(OpenFiles, PageKeepsItsBytesUntilEmptied) {
   ASSERT_TRUE(created.isOpen());
   EXPECT_TRUE(fs::exists(dir_ / "new.txt"));
   EXPECT_EQ(fs::file_size(dir_ / "new.txt"), 0u);
+}
+
+// The names in the scratch folder, sorted.
+std::vector<std::string> namesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The new page is written beside the old one, which keeps its bytes until
+// the new one is complete; a page dropped before that leaves nothing behind.
+TEST_F(OpenFiles, OldPageWholeUntilTheNewOneIsInPlace) {
+  for (bool finished : {false, true}) {
+    {
+      OutputFile page = OutputFile::open(path("a.txt"));
+      ASSERT_TRUE(page.isOpen() && page.makeEmpty());
+      ASSERT_TRUE(page.write("new", 3));
+      EXPECT_EQ(readAll(dir_ / "a.txt"), "same bytes\n");
+      std::vector<std::string> names = namesIn(dir_);
+      ASSERT_EQ(names.size(), 3u);
+      EXPECT_EQ(names[0].rfind(".a.txt.", 0), 0u) << names[0];
+      if (finished) {
+        ASSERT_TRUE(page.close());
+      }
+    }
+    EXPECT_EQ(readAll(dir_ / "a.txt"), finished ? "new" : "same bytes\n");
+    EXPECT_EQ(namesIn(dir_), (std::vector<std::string>{"a.txt", "b.txt"}));
+  }
 }
 
 }  // namespace
