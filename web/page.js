@@ -27,6 +27,9 @@
   function workerMain() {
     const PART = 4 << 20;
     const lines = (line) => postMessage({ line });
+    // A module that cannot start also rejects a promise of its own, besides
+    // the one it returns; the page hears of the failure through that one.
+    self.addEventListener('unhandledrejection', (e) => e.preventDefault());
     let ready;
     try {
       ready = createZuvaridaviredoz({ print: lines, printErr: lines, stdin: () => null });
@@ -149,8 +152,17 @@
     // The last file asked for wins, however long the one before takes to read.
     const read = async (f) => {
       const mine = ++reading;
-      const bytes = new Uint8Array(await f.arrayBuffer());
-      if (mine === reading) use(bytes, f.name, f.name);
+      reads++;
+      updateBusy();
+      try {
+        const bytes = new Uint8Array(await f.arrayBuffer());
+        if (mine === reading) use(bytes, f.name, f.name);
+      } catch (e) {
+        if (mine === reading) say(`Could not read ${f.name}: ${e && e.message || e}`);
+      } finally {
+        reads--;
+        updateBusy();
+      }
     };
     text.addEventListener('input', () => {
       reading++;
@@ -207,10 +219,11 @@
     },
   };
 
-  let run = null; // the run under way: { worker, start, ticker, command }
+  let run = null; // the run under way: { worker, command, startTime, download, ticker }
   let last = null; // the command of the last run made, run again live
   let shown = null; // the page shown: { blob, name, command }, or null
   let liveTimer = null;
+  let reads = 0; // files being read
   let changedDuringRun = false;
   let pageUrl = null;
 
@@ -221,10 +234,16 @@
     if (!last || !COMMANDS[last].reads(input)) return;
     markOutOfDate();
     clearTimeout(liveTimer);
+    liveTimer = null;
     const size = Object.values(COMMANDS[last].files()).reduce((n, bytes) => n + bytes.length, 0);
     if (size < LIVE_LIMIT) {
-      liveTimer = setTimeout(() => start(last), LIVE_PAUSE_MS);
+      liveTimer = setTimeout(() => {
+        liveTimer = null;
+        start(last);
+      }, LIVE_PAUSE_MS);
+      updateBusy();
     } else {
+      updateBusy();
       say(`Out of date, press “${COMMANDS[last].button}”: the inputs changed, and they are too large to run again at each change.`);
     }
   }
@@ -237,11 +256,15 @@
   const picture = makeInput('picture', () => changed(picture));
   const links = makeInput('links', () => changed(links));
 
-  function setBusy(busy) {
-    for (const id of ['generate', 'test']) $(id).setAttribute('aria-disabled', String(busy));
-    $('working').hidden = !busy;
-    $('cancel').disabled = !busy;
-    if (busy) document.body.setAttribute('aria-busy', 'true');
+  // The page is busy while a run is under way, a file is being read or a run
+  // is about to start by itself; the buttons say whether a click would start
+  // one.
+  function updateBusy() {
+    const running = run !== null;
+    for (const id of ['generate', 'test']) $(id).setAttribute('aria-disabled', String(running));
+    $('working').hidden = !running;
+    $('cancel').disabled = !running;
+    if (running || reads > 0 || liveTimer !== null) document.body.setAttribute('aria-busy', 'true');
     else document.body.removeAttribute('aria-busy');
   }
 
@@ -259,6 +282,7 @@
   function start(command) {
     if (run) return;
     clearTimeout(liveTimer);
+    liveTimer = null;
     const spec = COMMANDS[command];
     let worker;
     try {
@@ -277,7 +301,7 @@
     run.ticker = setInterval(() => {
       $('elapsed').textContent = `${((performance.now() - startTime) / 1000).toFixed(1)} s`;
     }, 100);
-    setBusy(true);
+    updateBusy();
     listen(worker, (data) => {
       if (run === null || run.worker !== worker) return;
       if (data.line !== undefined) $('console').append(data.line + '\n');
@@ -294,7 +318,7 @@
     run = null;
     ended.worker.terminate();
     clearInterval(ended.ticker);
-    setBusy(false);
+    updateBusy();
     const ms = Math.round(performance.now() - ended.startTime);
     const out = $('console');
     setConsole(out.textContent);
@@ -386,6 +410,7 @@
     return;
   }
   listen(first, (data) => {
+    if (data.line !== undefined) return;
     if (!data.examples) {
       first.terminate();
       say('The tool could not start: ' + data.failed);
