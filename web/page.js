@@ -189,7 +189,10 @@
       read(e.dataTransfer.files[0]);
     });
     return {
-      use: (bytes, what) => use(bytes, what, null),
+      use: (bytes, what) => {
+        reading++;
+        use(bytes, what, null);
+      },
       bytes: () => (file ? file.bytes : utf8.encode(text.value)),
       // The name of the file in use, if one was chosen or dropped.
       fileName: () => file && file.name,

@@ -411,11 +411,18 @@ async function main() {
     await settle(page);
     const runsBefore = Number(await page.getAttribute('#status', 'data-runs'));
     await page.click('#generate');
-    await page.waitForSelector('#cancel:not([disabled])', { timeout: 20000 });
-    await page.click('#test', { force: true });
-    await page.click('#generate', { force: true });
-    const during = await page.textContent('#status');
-    check(during.includes('-g long.txt') || during.includes('-g picture.txt'), 'a click during a run started another: ' + during);
+    // A run that started anew would show its own command, and its time from zero.
+    const elapsed = () => page.evaluate(() => parseFloat(document.getElementById('elapsed').textContent));
+    await page.waitForFunction(() => parseFloat(document.getElementById('elapsed').textContent) >= 0.5, null,
+      { timeout: 20000 });
+    const elapsedBefore = await elapsed();
+    for (const id of ['test', 'generate']) {
+      await page.click('#' + id, { force: true });
+      // Only the run's own worker is alive: a run started anew would have made another.
+      const during = { status: await page.textContent('#status'), elapsed: await elapsed(), workers: page.workers().length };
+      check(/^Working: .* -g picture\.txt/.test(during.status) && during.elapsed >= elapsedBefore && during.workers <= 1,
+        `a click on #${id} during a run started another: ${JSON.stringify(during)}, ${elapsedBefore} s before`);
+    }
     await page.click('#cancel');
     await page.waitForSelector(`#status[data-runs="${runsBefore + 1}"]`, { state: 'attached', timeout: 20000 });
     const after = await page.evaluate(() => ({
