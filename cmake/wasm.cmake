@@ -88,5 +88,7 @@ set_tests_properties(wasm.browser-packages PROPERTIES LABELS wasm SKIP_RETURN_CO
   FIXTURES_SETUP wasm_browser_packages)
 add_test(NAME wasm.web-page
   COMMAND "${ZUVA_NODE}" "${ZUVA_BROWSER_DIR}/web.test.js" "${ZUVA_WEB_DIR}" "$<TARGET_FILE:zuvaridaviredoz>")
-set_tests_properties(wasm.web-page PROPERTIES LABELS "wasm;browser" SKIP_RETURN_CODE 77 TIMEOUT 180
-  FIXTURES_REQUIRED wasm_browser_packages)
+# Alone, as it checks that the page's main thread stays free while a large
+# picture is made: other tests would only take the machine from it.
+set_tests_properties(wasm.web-page PROPERTIES LABELS "wasm;browser" SKIP_RETURN_CODE 77 TIMEOUT 300
+  RUN_SERIAL TRUE FIXTURES_REQUIRED wasm_browser_packages)

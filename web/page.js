@@ -42,13 +42,14 @@
         postMessage({ examples: { picture: FS.readFile('/examples/picture.txt'), links: FS.readFile('/examples/links.txt') } });
         return;
       }
+      // The writes gather in one buffer, which becomes a part when full (a
+      // Blob copies its bytes): few, large allocations.
       const parts = [];
-      let pending = [];
-      let pendingBytes = 0;
+      const part = new Uint8Array(PART);
+      let used = 0;
       const flush = () => {
-        if (pending.length) parts.push(new Blob(pending));
-        pending = [];
-        pendingBytes = 0;
+        if (used) parts.push(new Blob([part.subarray(0, used)]));
+        used = 0;
       };
       const device = FS.makedev(64, 0);
       FS.registerDevice(device, {
@@ -56,9 +57,13 @@
         close: () => {},
         read: () => 0,
         write: (stream, buffer, offset, length) => {
-          pending.push(buffer.slice(offset, offset + length));
-          pendingBytes += length;
-          if (pendingBytes >= PART) flush();
+          for (let done = 0; done < length;) {
+            const n = Math.min(length - done, PART - used);
+            part.set(buffer.subarray(offset + done, offset + done + n), used);
+            used += n;
+            done += n;
+            if (used === PART) flush();
+          }
           return length;
         },
       });

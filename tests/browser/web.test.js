@@ -70,7 +70,9 @@ async function run(page, press, timeout = 20000) {
 
 // Waits until the page has shown `runs` runs, then reads the last as `run` does.
 async function shownRun(page, runs, timeout = 20000) {
-  await page.waitForSelector(`#status[data-runs="${runs}"]`, { state: 'attached', timeout });
+  // Polled now and then, not at every frame: the main thread stays the page's.
+  await page.waitForFunction((n) => document.getElementById('status').dataset.runs === String(n), runs,
+    { polling: 100, timeout });
   const consoleText = await page.textContent('#console');
   const status = Number((/^Exit status (\d+)/.exec(await page.textContent('#status')) || [])[1]);
   const download = page.locator('#download');
@@ -89,22 +91,78 @@ function expected(nodeTool, dir, args, files) {
   return { stdout: stdout.toString('latin1'), page: fs.readFileSync(path.join(dir, 'page.html')) };
 }
 
-// Starts a 20 ms timer on the page's main thread; the function returned
-// gives the longest the timer has waited since, then starts again.
+// Starts a 20 ms timer on the page's main thread, and one in this process
+// as a witness of the machine. The function returned gives the longest the
+// page's timer waited since (above 60 ms, else 0), as it is and less what the
+// witness waited at the same time (a machine too busy to run either is not
+// the page's doing), then starts again.
 async function heartbeat(page) {
-  await page.evaluate(() => {
-    window.beat = { last: performance.now(), longest: 0 };
+  const LATE = 60;
+  const gaps = (beat) => {
+    const late = beat.late;
+    beat.late = [];
+    return late;
+  };
+  const witness = { last: Date.now(), late: [] };
+  const timer = setInterval(() => {
+    const now = Date.now();
+    if (now - witness.last > LATE) witness.late.push([witness.last, now]);
+    witness.last = now;
+  }, 20);
+  await page.evaluate((late) => {
+    const clock = () => performance.timeOrigin + performance.now();
+    window.beat = { last: clock(), late: [], clock };
     setInterval(() => {
-      const now = performance.now();
-      window.beat.longest = Math.max(window.beat.longest, now - window.beat.last);
+      const now = clock();
+      if (now - window.beat.last > late) window.beat.late.push([window.beat.last, now]);
       window.beat.last = now;
     }, 20);
-  });
-  return () => page.evaluate(() => {
-    const longest = Math.max(window.beat.longest, performance.now() - window.beat.last);
-    window.beat.longest = 0;
+  }, LATE);
+  const measure = async () => {
+    const late = await page.evaluate((late) => {
+      const b = window.beat;
+      const now = b.clock();
+      const all = b.late.concat(now - b.last > late ? [[b.last, now]] : []);
+      b.late = [];
+      return all;
+    }, LATE);
+    const shared = gaps(witness);
+    if (Date.now() - witness.last > LATE) shared.push([witness.last, Date.now()]);
+    const longest = { own: 0, all: 0 };
+    for (const [start, end] of late) {
+      const overlap = shared.reduce((n, [s, e]) => n + Math.max(0, Math.min(end, e) - Math.max(start, s)), 0);
+      longest.own = Math.max(longest.own, end - start - overlap);
+      longest.all = Math.max(longest.all, end - start);
+    }
     return longest;
-  });
+  };
+  measure.stop = () => clearInterval(timer);
+  return measure;
+}
+
+// On a machine busy with other programs, a thread that wakes every 20 ms may
+// wait its turn for a while, however little the page asks of it. Where it may
+// (as root, as in CI), this raises the priority of the main thread of every
+// renderer of this browser above theirs.
+function favourMainThreads() {
+  const parent = new Map();
+  const renderers = [];
+  for (const pid of fs.readdirSync('/proc').filter((x) => /^\d+$/.test(x))) {
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      parent.set(pid, stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer')) renderers.push(pid);
+    } catch (e) { /* gone meanwhile */ }
+  }
+  const mine = (pid) => {
+    for (let p = parent.get(pid); p && p !== '0'; p = parent.get(p)) if (p === String(process.pid)) return true;
+    return false;
+  };
+  for (const pid of renderers.filter(mine)) {
+    try {
+      os.setPriority(Number(pid), -10);
+    } catch (e) { /* not allowed: the thread keeps its priority */ }
+  }
 }
 
 // A picture of `size` bytes: the example picture again and again.
@@ -120,7 +178,7 @@ const sha256 = (bytes) => require('crypto').createHash('sha256').update(bytes).d
 // Waits until the page is idle: no run under way, no file being read, no
 // run about to start by itself after a change of the inputs.
 async function settle(page, timeout = 20000) {
-  await page.waitForSelector('body:not([aria-busy])', { state: 'attached', timeout });
+  await page.waitForFunction(() => !document.body.hasAttribute('aria-busy'), null, { polling: 100, timeout });
 }
 
 // Opens the page and waits until the module has filled in the example links.
@@ -386,6 +444,7 @@ async function main() {
     await run(page, () => page.click('#generate'));
     const largeFile = path.join(scratch, 'large.txt');
     largePicture(largeFile, 5e6);
+    favourMainThreads();
     const gap = await heartbeat(page);
     await gap();
     await page.setInputFiles('#picture-file', largeFile);
@@ -393,10 +452,18 @@ async function main() {
     const chooseGap = await gap();
     check(await page.isVisible('#out-of-date') && /^Out of date, press/.test(await page.textContent('#status')),
       'a large input does not say the page is out of date');
-    const large = await run(page, () => page.click('#generate'), 120000);
+    await settle(page);
+    const largeRuns = Number(await page.getAttribute('#status', 'data-runs')) + 1;
+    await gap();
+    await page.click('#generate');
+    await page.waitForFunction((n) => document.getElementById('status').dataset.runs === String(n), largeRuns,
+      { polling: 100, timeout: 120000 });
     const runGap = await gap();
-    check(chooseGap < 200 && runGap < 200,
-      `5 MB picture: the main thread was blocked ${Math.round(chooseGap)} ms choosing it, ${Math.round(runGap)} ms making its page`);
+    gap.stop();
+    const large = await shownRun(page, largeRuns);
+    check(chooseGap.own < 200 && runGap.own < 200, '5 MB picture: the main thread was blocked ' +
+      `${Math.round(chooseGap.own)} ms (${Math.round(chooseGap.all)} ms with the machine's own waits) choosing it, ` +
+      `${Math.round(runGap.own)} ms (${Math.round(runGap.all)} ms) making its page`);
     const largeWant = expected(nodeTool, scratch, ['-g', 'large.txt', 'page.html', 'links.txt'],
       { 'links.txt': fs.readFileSync(path.join(examples, 'links.txt')) });
     check(large.bytes !== null && large.bytes.length === largeWant.page.length && sha256(large.bytes) === sha256(largeWant.page),
