@@ -252,6 +252,20 @@ async function main() {
     const sandbox = await page.getAttribute('#preview', 'sandbox');
     check(sandbox !== null && !sandbox.includes('allow-scripts'), `preview sandbox is ${JSON.stringify(sandbox)}`);
 
+    // The console and status line say what they are; an empty console is no
+    // tab stop; the page's policy runs no inline script and no form, and
+    // moves no address.
+    const page0 = await page.evaluate(() => ({
+      log: document.getElementById('console').getAttribute('role'),
+      status: document.getElementById('status').getAttribute('role'),
+      consoleTab: document.getElementById('console').tabIndex,
+      policy: document.querySelector('meta[http-equiv="Content-Security-Policy"]').content,
+    }));
+    const policy = Object.fromEntries(page0.policy.split(';').map((d) => d.trim().split(/\s+/)).map(([k, ...v]) => [k, v]));
+    check(page0.log === 'log' && page0.status === 'status' && page0.consoleTab < 0, 'roles and tab stop: ' + JSON.stringify(page0));
+    check(!policy['script-src'].includes("'unsafe-inline'") && policy['base-uri'].join() === "'none'" &&
+      policy['form-action'].join() === "'none'", 'the page policy: ' + page0.policy);
+
     for (const id of ['picture', 'picture-file', 'links', 'links-file', 'test']) {
       check(await tabTo(page, id), `#${id} cannot be reached with Tab`);
     }
