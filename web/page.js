@@ -326,6 +326,8 @@
     run = null;
     ended.worker.terminate();
     clearInterval(ended.ticker);
+    // Cancel hides with the run: its focus goes back to the run's button.
+    if (document.activeElement === $('cancel')) $(ended.command).focus();
     updateBusy();
     const ms = Math.round(performance.now() - ended.startTime);
     const out = $('console');
