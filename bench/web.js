@@ -2,11 +2,15 @@
 // The web page's size and speed in headless Chromium:
 //   node bench/web.js [WEB_FOLDER]      (default build-wasm/web; build it
 //                                        with cmake --workflow --preset wasm)
-// Prints the bytes of the page and its module (as served, and gzipped), then
+// Prints the bytes of the page, its script and its module (as served, and gzipped), then
 // the time from a click on "generate" until the page is ready to download,
 // for the example picture and for a 1 MiB picture (the example repeated),
-// over RUNS runs each (default 15): median and slowest. Needs Chromium and the
-// npm packages of tests/browser (npm ci there).
+// over RUNS runs each (default 15), 300 ms apart: median and slowest. Last, one run on a
+// 5.4 MB picture (a 244 MB page): the longest the page's main thread went
+// without running a 20 ms timer while the file was chosen and while the page
+// was made, and the browser's peak memory above what it held before (the
+// resident memory of every process the browser runs, summed). Needs Chromium
+// and the npm packages of tests/browser (npm ci there).
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
@@ -38,12 +42,70 @@ async function clickToResult(page, button) {
   }), button);
 }
 
+// Resident bytes of every process below this one: the browser's.
+function browserMemory() {
+  const parent = new Map();
+  for (const pid of fs.readdirSync('/proc').filter((x) => /^\d+$/.test(x))) {
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      parent.set(pid, stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+    } catch (e) { /* gone meanwhile */ }
+  }
+  const mine = (pid) => {
+    for (let p = pid; p && p !== '0' && p !== '1'; p = parent.get(p)) if (p === String(process.pid)) return true;
+    return false;
+  };
+  let total = 0;
+  for (const pid of parent.keys()) {
+    if (pid === String(process.pid) || !mine(pid)) continue;
+    try { total += Number(fs.readFileSync(`/proc/${pid}/statm`, 'utf8').split(' ')[1]) * 4096; } catch (e) { /* gone */ }
+  }
+  return total;
+}
+
+// Chooses `file` as the picture, then makes its page; returns the longest
+// gaps of a 20 ms timer on the page's main thread during each, and the
+// browser's peak memory above what it held before.
+async function largeRun(page, file) {
+  await page.evaluate(() => {
+    window.heartbeat = { last: performance.now(), longest: 0 };
+    setInterval(() => {
+      const now = performance.now();
+      window.heartbeat.longest = Math.max(window.heartbeat.longest, now - window.heartbeat.last);
+      window.heartbeat.last = now;
+    }, 20);
+  });
+  const idle = browserMemory();
+  let peak = idle;
+  const sampler = setInterval(() => { peak = Math.max(peak, browserMemory()); }, 50);
+  const gap = () => page.evaluate(() => {
+    const h = window.heartbeat;
+    const longest = Math.max(h.longest, performance.now() - h.last);
+    h.longest = 0;
+    return longest;
+  });
+  try {
+    await gap();
+    await page.setInputFiles('#picture-file', file);
+    await page.waitForFunction((name) => document.getElementById('picture-source').textContent.includes(name),
+      path.basename(file), { timeout: 60000, polling: 100 });
+    const choose = await gap();
+    const ms = await clickToResult(page, 'generate');
+    const generate = await gap();
+    await page.waitForTimeout(500);
+    return { choose, generate, ms, peak: peak - idle };
+  } finally {
+    clearInterval(sampler);
+  }
+}
+
 async function main() {
   if (!fs.existsSync(path.join(webDir, 'index.html'))) {
     console.log(`no index.html in ${webDir}: build with cmake --workflow --preset wasm`);
     process.exit(1);
   }
-  const files = ['index.html', 'zuvaridaviredoz.js'].map((name) => fs.readFileSync(path.join(webDir, name)));
+  const files = ['index.html', 'page.js', 'zuvaridaviredoz.js'].map((name) => path.join(webDir, name))
+    .filter((file) => fs.existsSync(file)).map((file) => fs.readFileSync(file));
   const bytes = files.reduce((n, f) => n + f.length, 0);
   const gzipped = files.reduce((n, f) => n + zlib.gzipSync(f, { level: 9 }).length, 0);
   console.log(`page + module: ${bytes} bytes (${(bytes / 1024).toFixed(1)} KiB), gzipped ${gzipped} bytes; target <= 250 KB`);
@@ -53,6 +115,10 @@ async function main() {
   for (let i = 0; i < big.length; i += example.length) example.copy(big, i);
   const bigFile = path.join(require('os').tmpdir(), `zuva-web-bench-${process.pid}.txt`);
   fs.writeFileSync(bigFile, big);
+  const large = Buffer.alloc(5.4e6);
+  for (let i = 0; i < large.length; i += example.length) example.copy(large, i);
+  const largeFile = path.join(require('os').tmpdir(), `zuva-web-bench-${process.pid}-large.txt`);
+  fs.writeFileSync(largeFile, large);
 
   const { context, close } = await c.launch();
   const server = await c.serve(webDir);
@@ -63,7 +129,12 @@ async function main() {
     const measure = async (what, target) => {
       await clickToResult(page, 'generate');  // a first run, not counted
       const times = [];
-      for (let i = 0; i < runs; i++) times.push(await clickToResult(page, 'generate'));
+      for (let i = 0; i < runs; i++) {
+        // As far apart as a person's clicks: the page gets the next run's
+        // worker ready meanwhile.
+        await page.waitForTimeout(300);
+        times.push(await clickToResult(page, 'generate'));
+      }
       const shown = await page.textContent('#status');
       console.log(`${what}: click to page ${median(times).toFixed(1)} ms median, ` +
         `${Math.max(...times).toFixed(1)} ms slowest of ${runs}; target <= ${target} ms (${shown.trim()})`);
@@ -74,10 +145,15 @@ async function main() {
     await measure('1 MiB picture', 1000);
     const size = await page.textContent('#download');
     console.log(`  1 MiB picture: ${size.trim()}`);
+    const r = await largeRun(page, largeFile);
+    console.log(`5.4 MB picture: click to page ${r.ms.toFixed(0)} ms (${(await page.textContent('#download')).trim()}); ` +
+      `longest main-thread gap ${r.choose.toFixed(0)} ms choosing the file, ${r.generate.toFixed(0)} ms making the page ` +
+      `(target < 200 ms); browser memory peak ${(r.peak / 1e6).toFixed(0)} MB above idle`);
   } finally {
     await close();
     await server.close();
     fs.rmSync(bigFile, { force: true });
+    fs.rmSync(largeFile, { force: true });
   }
 }
 

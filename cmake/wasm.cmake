@@ -9,8 +9,8 @@ if(NOT DEFINED ENV{NODE_PATH} AND IS_DIRECTORY /usr/share/nodejs)
   set(ZUVA_WASM_LINKER_LAUNCHER "${CMAKE_COMMAND}" -E env NODE_PATH=/usr/share/nodejs)
 endif()
 
-# Memory grows as the tool needs it, as it does natively (a generate keeps
-# the whole list of addresses).
+# Memory grows as the tool needs it, as it does natively (a large links file
+# or picture is read into the in-memory file system).
 set(ZUVA_WASM_LINK_OPTIONS -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1)
 
 # The tool for node, on the real file system. node 20 cannot fetch a .wasm
@@ -20,14 +20,16 @@ target_link_options(zuvaridaviredoz PRIVATE ${ZUVA_WASM_LINK_OPTIONS}
 set_target_properties(zuvaridaviredoz PROPERTIES CXX_LINKER_LAUNCHER "${ZUVA_WASM_LINKER_LAUNCHER}")
 
 # The page's module: one file (web/zuvaridaviredoz.js) that carries its
-# WebAssembly, so that the page also works opened from disk. The page makes a
-# fresh instance for every run and calls main() itself; exit() ends that one
-# instance. The example files are built in for the page's example button.
+# WebAssembly, so that the page also works opened from disk. The page runs
+# it in a Web Worker made from the factory's own source (a page opened from
+# disk may not start a worker from a file), a fresh worker and instance for
+# every run, and calls main() itself; exit() ends that one instance. The
+# example files are built in for the page's example button.
 set(ZUVA_WEB_DIR "${CMAKE_BINARY_DIR}/web")
 add_executable(zuvaridaviredoz_web src/main/main.cpp)
 target_link_libraries(zuvaridaviredoz_web PRIVATE zuvaridaviredoz_core zuvaridaviredoz_options)
 target_link_options(zuvaridaviredoz_web PRIVATE ${ZUVA_WASM_LINK_OPTIONS}
-  -sENVIRONMENT=web -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createZuvaridaviredoz
+  -sENVIRONMENT=web,worker -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createZuvaridaviredoz
   -sINVOKE_RUN=0 -sFORCE_FILESYSTEM=1
   "-sEXPORTED_RUNTIME_METHODS=[FS,callMain]"
   "SHELL:--embed-file ${PROJECT_SOURCE_DIR}/examples/picture.txt@/examples/picture.txt"
@@ -36,11 +38,15 @@ set_target_properties(zuvaridaviredoz_web PROPERTIES
   OUTPUT_NAME zuvaridaviredoz RUNTIME_OUTPUT_DIRECTORY "${ZUVA_WEB_DIR}"
   CXX_LINKER_LAUNCHER "${ZUVA_WASM_LINKER_LAUNCHER}"
   LINK_DEPENDS "${PROJECT_SOURCE_DIR}/examples/picture.txt;${PROJECT_SOURCE_DIR}/examples/links.txt")
-# The page beside its module: that folder is the whole site.
-add_custom_command(OUTPUT "${ZUVA_WEB_DIR}/index.html"
-  COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_SOURCE_DIR}/web/index.html" "${ZUVA_WEB_DIR}/index.html"
-  DEPENDS "${PROJECT_SOURCE_DIR}/web/index.html" VERBATIM)
-add_custom_target(zuvaridaviredoz_web_page ALL DEPENDS "${ZUVA_WEB_DIR}/index.html")
+# The page and its script beside the module: that folder is the whole site.
+set(page_files "")
+foreach(name index.html page.js)
+  add_custom_command(OUTPUT "${ZUVA_WEB_DIR}/${name}"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${PROJECT_SOURCE_DIR}/web/${name}" "${ZUVA_WEB_DIR}/${name}"
+    DEPENDS "${PROJECT_SOURCE_DIR}/web/${name}" VERBATIM)
+  list(APPEND page_files "${ZUVA_WEB_DIR}/${name}")
+endforeach()
+add_custom_target(zuvaridaviredoz_web_page ALL DEPENDS ${page_files})
 
 # Every golden case against the node build, but those web/golden-skip.txt
 # names: each of those is reported as skipped with its reason.
@@ -82,8 +88,10 @@ set_tests_properties(wasm.browser-packages PROPERTIES LABELS wasm SKIP_RETURN_CO
   FIXTURES_SETUP wasm_browser_packages)
 add_test(NAME wasm.web-page
   COMMAND "${ZUVA_NODE}" "${ZUVA_BROWSER_DIR}/web.test.js" "${ZUVA_WEB_DIR}" "$<TARGET_FILE:zuvaridaviredoz>")
-set_tests_properties(wasm.web-page PROPERTIES LABELS "wasm;browser" SKIP_RETURN_CODE 77 TIMEOUT 180
-  FIXTURES_REQUIRED wasm_browser_packages)
+# Alone, as it checks that the page's main thread stays free while a large
+# picture is made: other tests would only take the machine from it.
+set_tests_properties(wasm.web-page PROPERTIES LABELS "wasm;browser" SKIP_RETURN_CODE 77 TIMEOUT 300
+  RUN_SERIAL TRUE FIXTURES_REQUIRED wasm_browser_packages)
 
 # Unicode art pasted into the web page's text area: the tool's page, and a
 # preview that shows the pasted characters.
