@@ -1,7 +1,9 @@
+# shellcheck shell=bash
 # What the benchmarks share: the optimised build, the inputs made from a
 # fixed seed, and callgrind's count of instructions. Sourced from the
 # repository root by bench/run.sh and bench/instructions.sh.
 
+# shellcheck disable=SC2034  # used by the scripts that source this file
 MiB=$((1024 * 1024))
 
 # Builds the tool as the benchmarks measure it and prints its path.

@@ -72,7 +72,8 @@ fi
 binary=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 shift
 if [ $# -eq 0 ]; then
-  set -- $(list_cases)
+  mapfile -t all < <(list_cases)
+  set -- "${all[@]}"
 fi
 
 # One line per entry below the current folder, sorted by bytes whatever the
