@@ -110,6 +110,7 @@ for name in "$@"; do
   row=
   if [ ! -d "$case_dir" ]; then
     for table in "$cases_dir"/*/table; do
+      [ -f "$table" ] || continue
       row=$(table_rows "$table" | awk -F"|" -v name="$name" '$1 == name')
       [ -n "$row" ] || continue
       case_dir=$(dirname "$table")
