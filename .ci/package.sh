@@ -108,7 +108,7 @@ mkdir "$second"
 tar -xzf "$tarball" -C "$second"
 git clone -q --no-checkout "$PWD" "$second/clone"
 git -C "$second/clone" checkout -q --detach "$(git rev-parse HEAD)"
-find "$second" -exec touch -h -d '2031-07-04 03:00:00' {} +
+find "$second" -exec touch -h -d '2001-02-03 04:05:06' {} +
 (
   umask 002
   export TZ='<+14>-14' SOURCE_DATE_EPOCH=$epoch
