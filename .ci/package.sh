@@ -109,16 +109,20 @@ tar -xzf "$tarball" -C "$second"
 git clone -q --no-checkout "$PWD" "$second/clone"
 git -C "$second/clone" checkout -q --detach "$(git rev-parse HEAD)"
 find "$second" -exec touch -h -d '2001-02-03 04:05:06' {} +
+# (set -e does not reach into a subshell on the left of ||: each command
+# says itself where it failed.)
 (
   umask 002
   export TZ='<+14>-14' SOURCE_DATE_EPOCH=$epoch
-  cd "$second/zuvaridaviredoz-$version"
-  cmake --preset release -DBUILD_TESTING=OFF >/dev/null && cmake --build --preset release >/dev/null &&
-    cpack --preset release >/dev/null
-  cmake --preset windows >/dev/null && cmake --build --preset windows >/dev/null &&
-    cpack --preset windows >/dev/null
-  cd "$second/clone"
-  cmake -S . -B build-dist -DBUILD_TESTING=OFF >/dev/null && cmake --build build-dist --target dist >/dev/null
+  cd "$second/zuvaridaviredoz-$version" || exit 1
+  for preset in release windows; do
+    cmake --preset $preset -DBUILD_TESTING=OFF >/dev/null || exit 1
+    cmake --build --preset $preset >/dev/null || exit 1
+    cpack --preset $preset >/dev/null || exit 1
+  done
+  cd "$second/clone" || exit 1
+  cmake -S . -B build-dist -DBUILD_TESTING=OFF >/dev/null || exit 1
+  cmake --build build-dist --target dist >/dev/null
 ) || fail "the second build failed"
 for package in "$deb" "$zip"; do
   cmp "$package" "$second/zuvaridaviredoz-$version/$package" || fail "two builds of $package differ"
