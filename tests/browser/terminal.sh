@@ -180,14 +180,20 @@ for key in Up F5; do
   fi
 done
 
+# Sends Ctrl-Z to the wait in session $1; true once the tool is stopped and
+# the shell shows its prompt again.
+stopped_by_ctrl_z() {
+  tmux -L "$sock" send-keys -t "$1" C-z
+  wait_for "[ \"\$(tool_state $1)\" = T ] && [ \"\$(last_line $1)\" = '>' ]" 10
+}
+
 # Ctrl-Z stops the wait; `fg` takes it up again in raw mode (the shell gives
 # it the terminal in line mode), so one key ends it.
 name=ctrl-z-then-fg
 if ! waiting $name; then
   bad "$name: no wait"
 else
-  tmux -L "$sock" send-keys -t $name C-z
-  if ! wait_for "[ \"\$(tool_state $name)\" = T ] && [ \"\$(last_line $name)\" = '>' ]" 10; then
+  if ! stopped_by_ctrl_z $name; then
     bad "$name: Ctrl-Z did not stop it"
   else
     type_line $name fg
@@ -216,8 +222,7 @@ name=sigterm-in-background
 if ! waiting $name; then
   bad "$name: no wait"
 else
-  tmux -L "$sock" send-keys -t $name C-z
-  if ! wait_for "[ \"\$(tool_state $name)\" = T ] && [ \"\$(last_line $name)\" = '>' ]" 10; then
+  if ! stopped_by_ctrl_z $name; then
     bad "$name: Ctrl-Z did not stop it"
   else
     type_line $name "kill -TERM %1"
