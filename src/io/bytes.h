@@ -1,7 +1,7 @@
 // Where bytes come from and where they go, and a block of memory to move
 // them through: the bottom of the program, under both its inputs and its
 // pages. Files implement the source and the sink at the program's edge
-// (app/files.h); the strings here let everything above be tested without one.
+// (io/files.h); the strings here let everything above be tested without one.
 #pragma once
 
 #include <cstddef>
@@ -40,23 +40,39 @@ class ByteSource {
   virtual bool rewind() { return false; }
 };
 
-// A source over bytes in memory. The bytes must outlive the source.
-class StringSource : public ByteSource {
+// A source over bytes in memory, which it does not own: they must outlive it.
+class MemorySource : public ByteSource {
  public:
-  // `chunk` limits how many bytes one read returns, so tests can split input
-  // at every position.
-  explicit StringSource(std::string_view bytes, size_t chunk = static_cast<size_t>(-1))
-      : all_(bytes), bytes_(bytes), chunk_(chunk) {}
+  explicit MemorySource(std::string_view bytes) : all_(bytes), rest_(bytes) {}
   size_t read(char* buffer, size_t capacity, bool& error) override;
   bool rewind() override {
-    bytes_ = all_;
+    rest_ = all_;
     return true;
   }
 
  private:
   std::string_view all_;
-  std::string_view bytes_;
-  size_t chunk_;
+  std::string_view rest_;
+};
+
+// A source that reads the same bytes again after `rewind`, whatever it reads
+// from: a source that can go back (a regular file) is read again from its
+// start, anything else (a pipe) is replayed from the bytes kept while it was
+// read the first time. Refers to `source`, which must outlive it.
+class ReplaySource : public ByteSource {
+ public:
+  // `rereadable`: `source` gives its bytes again after its own `rewind`.
+  ReplaySource(ByteSource& source, bool rereadable) : source_(source), rereadable_(rereadable) {}
+  size_t read(char* buffer, size_t capacity, bool& error) override;
+  // False when the source could not go back to its start.
+  bool rewind() override;
+
+ private:
+  ByteSource& source_;
+  bool rereadable_;
+  bool replaying_ = false;
+  std::string kept_;  // what a source that cannot go back gave so far
+  MemorySource replay_{std::string_view()};
 };
 
 // Where the bytes go.
@@ -65,16 +81,6 @@ class ByteSink {
   virtual ~ByteSink() = default;
   // Writes all `size` bytes; false on an error.
   virtual bool write(const char* data, size_t size) = 0;
-};
-
-// A sink that collects the bytes in memory.
-class StringSink : public ByteSink {
- public:
-  bool write(const char* data, size_t size) override {
-    bytes.append(data, size);
-    return true;
-  }
-  std::string bytes;
 };
 
 }  // namespace zuva

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "io/line_reader.h"
 #include "io/utf8.h"
 
 namespace zuva {
@@ -14,24 +15,6 @@ namespace {
 constexpr size_t kHeldBytes = PictureText::kWindow + 3 + 1;
 
 }  // namespace
-
-bool contentIsUtf8(LineReader& lines) {
-  Utf8Check check;
-  std::string_view bytes;
-  while (!check.decided() && lines.nextBytes(bytes)) check.feed(bytes);
-  return !lines.readError() && check.isUtf8();
-}
-
-bool entriesAreUtf8(const StringList& ignoreList, const StringList& linkList) {
-  Utf8Check check;
-  for (const StringList* list : {&ignoreList, &linkList}) {
-    for (size_t i = 0; i < list->size(); ++i) {
-      check.feed((*list)[i]);
-      check.feed("\n");
-    }
-  }
-  return check.isUtf8();
-}
 
 PictureText::PictureText(ByteSource& source, bool rereadable) : source_(source) {
   if (!rereadable) {
@@ -56,7 +39,7 @@ void PictureText::decideOnWindow() {
   }
   held_.resize(size);
 
-  StringSource heldSource(held_);
+  MemorySource heldSource(held_);
   LineReader lines(heldSource);
   Utf8Check check;
   size_t content = 0;

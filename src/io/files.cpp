@@ -1,8 +1,8 @@
-#include "app/files.h"
+#include "io/files.h"
 
 #include <cassert>
 
-#include "app/platform.h"
+#include "io/platform.h"
 
 namespace zuva {
 

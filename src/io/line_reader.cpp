@@ -1,4 +1,4 @@
-#include "links/line_reader.h"
+#include "io/line_reader.h"
 
 #include <cstring>
 
@@ -90,23 +90,6 @@ bool LineReader::nextBytes(std::string_view& bytes) {
   bytes = std::string_view(buffer_.data() + begin_, end_ - begin_);
   begin_ = end_;
   return true;
-}
-
-void LineReader::skipRest() {
-  do {
-    begin_ = end_;
-  } while (fill());
-  inLine_ = false;
-}
-
-bool LineReader::readLine(std::string& line) {
-  line.clear();
-  LinePiece piece;
-  while (nextPiece(piece)) {
-    line.append(piece.bytes.data(), piece.bytes.size());
-    if (piece.endsLine) return true;
-  }
-  return false;
 }
 
 }  // namespace zuva

@@ -34,18 +34,10 @@ class LineReader {
   // a read error (see `readError`).
   bool nextPiece(LinePiece& piece);
 
-  // A whole line into `line` (for inputs whose lines are kept anyway); false
-  // at the end of the input or on a read error.
-  bool readLine(std::string& line);
-
   // The next bytes of the content as they come, line ends included, without
   // splitting it into lines (valid until the next call); false at the end of
   // the input or on a read error. Use it instead of `nextPiece`, not with it.
   bool nextBytes(std::string_view& bytes);
-
-  // Reads the rest of the input without splitting it, as when only a read
-  // error could still matter; `nextPiece` then finds nothing more.
-  void skipRest();
 
   // True once the source reported a read error.
   bool readError() const { return error_; }
