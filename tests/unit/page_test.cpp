@@ -229,3 +229,31 @@ TEST(PageWriter, DroppedWithoutAFlushKeepsWhatWasHandedOver) {
 
 }  // namespace
 }  // namespace zuva
+
+namespace zuva {
+namespace {
+
+TEST(PageWriterDeathTest, TheRoomContractIsChecked) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "built without asserts";
+#else
+  StringSink sink;
+  EXPECT_DEATH(
+      {
+        PageWriter out(sink, 16);
+        char* p = out.room(4);
+        out.commit(p + 5);
+      },
+      "");
+  EXPECT_DEATH(
+      {
+        PageWriter out(sink, 16);
+        out.room(4);
+        out.write("x");
+      },
+      "room not committed");
+#endif
+}
+
+}  // namespace
+}  // namespace zuva
