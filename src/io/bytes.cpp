@@ -4,18 +4,18 @@
 
 namespace zuva {
 
-size_t MemorySource::read(char* buffer, size_t capacity, bool&) {
+ReadResult MemorySource::read(char* buffer, size_t capacity) {
   const size_t n = rest_.size() < capacity ? rest_.size() : capacity;
   std::memcpy(buffer, rest_.data(), n);
   rest_.remove_prefix(n);
-  return n;
+  return {n, false};
 }
 
-size_t ReplaySource::read(char* buffer, size_t capacity, bool& error) {
-  if (replaying_) return replay_.read(buffer, capacity, error);
-  const size_t n = source_.read(buffer, capacity, error);
-  if (!rereadable_) kept_.append(buffer, n);
-  return n;
+ReadResult ReplaySource::read(char* buffer, size_t capacity) {
+  if (replaying_) return replay_.read(buffer, capacity);
+  const ReadResult result = source_.read(buffer, capacity);
+  if (!rereadable_) kept_.append(buffer, result.size);
+  return result;
 }
 
 bool ReplaySource::rewind() {

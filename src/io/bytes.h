@@ -28,13 +28,19 @@ class ByteBuffer {
   size_t size_;
 };
 
+// What one read gave: `size` bytes, none at the end of the input; `failed`
+// when the source could not be read (then no bytes).
+struct ReadResult {
+  size_t size;
+  bool failed;
+};
+
 // Where the bytes come from.
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
-  // Reads up to `capacity` bytes into `buffer`. Returns the number read, 0 at
-  // the end of the input. On a read error returns 0 and sets `error`.
-  virtual size_t read(char* buffer, size_t capacity, bool& error) = 0;
+  // Reads up to `capacity` bytes into `buffer`.
+  virtual ReadResult read(char* buffer, size_t capacity) = 0;
   // Goes back to the first byte, so the same bytes can be read again; false
   // when the source cannot.
   virtual bool rewind() { return false; }
@@ -44,7 +50,7 @@ class ByteSource {
 class MemorySource : public ByteSource {
  public:
   explicit MemorySource(std::string_view bytes) : all_(bytes), rest_(bytes) {}
-  size_t read(char* buffer, size_t capacity, bool& error) override;
+  ReadResult read(char* buffer, size_t capacity) override;
   bool rewind() override {
     rest_ = all_;
     return true;
@@ -63,7 +69,7 @@ class ReplaySource : public ByteSource {
  public:
   // `rereadable`: `source` gives its bytes again after its own `rewind`.
   ReplaySource(ByteSource& source, bool rereadable) : source_(source), rereadable_(rereadable) {}
-  size_t read(char* buffer, size_t capacity, bool& error) override;
+  ReadResult read(char* buffer, size_t capacity) override;
   // False when the source could not go back to its start.
   bool rewind() override;
 

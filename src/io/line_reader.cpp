@@ -26,7 +26,9 @@ bool LineReader::fill() {
   bool added = false;
   // At the start, gather enough bytes to recognise a byte-order mark.
   while (end_ < buffer_.size()) {
-    size_t n = source_.read(buffer_.data() + end_, buffer_.size() - end_, error_);
+    const ReadResult result = source_.read(buffer_.data() + end_, buffer_.size() - end_);
+    error_ = error_ || result.failed;
+    size_t n = result.size;
     if (n == 0) {
       inputEnded_ = true;
       break;

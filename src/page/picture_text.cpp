@@ -33,9 +33,10 @@ void PictureText::decideOnWindow() {
   held_.resize(kHeldBytes);
   size_t size = 0;
   while (size < held_.size()) {
-    const size_t n = source_.read(&held_[size], held_.size() - size, error_);
-    if (n == 0) break;
-    size += n;
+    const ReadResult result = source_.read(&held_[size], held_.size() - size);
+    error_ = error_ || result.failed;
+    if (result.size == 0) break;
+    size += result.size;
   }
   held_.resize(size);
 
@@ -53,7 +54,7 @@ void PictureText::decideOnWindow() {
   utf8_ = check.isUtf8(content > kWindow);
 }
 
-size_t PictureText::read(char* buffer, size_t capacity, bool& error) {
+ReadResult PictureText::read(char* buffer, size_t capacity) {
   if (handedOn_ < held_.size()) {
     const size_t n = std::min(capacity, held_.size() - handedOn_);
     std::memcpy(buffer, held_.data() + handedOn_, n);
@@ -63,13 +64,10 @@ size_t PictureText::read(char* buffer, size_t capacity, bool& error) {
       std::string().swap(held_);
       handedOn_ = 0;
     }
-    return n;
+    return {n, false};
   }
-  if (error_) {
-    error = true;
-    return 0;
-  }
-  return source_.read(buffer, capacity, error);
+  if (error_) return {0, true};
+  return source_.read(buffer, capacity);
 }
 
 }  // namespace zuva

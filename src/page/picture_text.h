@@ -27,7 +27,7 @@ class PictureText : public ByteSource {
   // The picture's bytes: those held first, then the rest of the source. A
   // failed read of the source, and a source that could not go back to its
   // start, are a read error.
-  size_t read(char* buffer, size_t capacity, bool& error) override;
+  ReadResult read(char* buffer, size_t capacity) override;
 
  private:
   void decideOnWindow();

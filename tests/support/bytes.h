@@ -15,13 +15,13 @@ class StringSource : public ByteSource {
  public:
   explicit StringSource(std::string_view bytes, size_t chunk = static_cast<size_t>(-1))
       : all_(bytes), rest_(bytes), chunk_(chunk) {}
-  size_t read(char* buffer, size_t capacity, bool&) override {
+  ReadResult read(char* buffer, size_t capacity) override {
     size_t n = rest_.size();
     if (n > capacity) n = capacity;
     if (n > chunk_) n = chunk_;
     std::memcpy(buffer, rest_.data(), n);
     rest_.remove_prefix(n);
-    return n;
+    return {n, false};
   }
   bool rewind() override {
     rest_ = all_;

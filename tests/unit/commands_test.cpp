@@ -70,9 +70,7 @@ TEST(Commands, TestOnBytesWritesTheExampleContactSheet) {
 class ChangingSource : public ByteSource {
  public:
   ChangingSource(std::string_view first, std::string_view then) : now_(first), then_(then) {}
-  size_t read(char* buffer, size_t capacity, bool& error) override {
-    return now_.read(buffer, capacity, error);
-  }
+  ReadResult read(char* buffer, size_t capacity) override { return now_.read(buffer, capacity); }
   bool rewind() override {
     now_ = StringSource(then_);
     return true;

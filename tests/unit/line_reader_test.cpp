@@ -96,16 +96,13 @@ TEST(LineReader, LongLineComesInBoundedPieces) {
 
 class FailingSource : public ByteSource {
  public:
-  size_t read(char* buffer, size_t capacity, bool& error) override {
-    if (sent_) {
-      error = true;
-      return 0;
-    }
+  ReadResult read(char* buffer, size_t capacity) override {
+    if (sent_) return {0, true};
     sent_ = true;
     std::string_view bytes = "ab\ncd";
     size_t n = std::min(capacity, bytes.size());
     bytes.copy(buffer, n);
-    return n;
+    return {n, false};
   }
 
  private:

@@ -122,10 +122,9 @@ TEST(CheckLinks, GivesTheResultOfReadingTheEntries) {
 class FailingSource : public ByteSource {
  public:
   explicit FailingSource(std::string_view bytes) : bytes_(bytes) {}
-  size_t read(char* buffer, size_t capacity, bool& error) override {
-    size_t n = bytes_.read(buffer, capacity, error);
-    if (n == 0) error = true;
-    return n;
+  ReadResult read(char* buffer, size_t capacity) override {
+    const ReadResult result = bytes_.read(buffer, capacity);
+    return {result.size, result.size == 0};
   }
 
  private:

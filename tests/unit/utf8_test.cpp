@@ -307,9 +307,9 @@ TEST(PictureText, GivesEveryByteOfThePictureFromTheFirst) {
     PictureText text(source, rereadable);
     std::string read;
     char buffer[5];
-    bool error = false;
-    for (size_t n; (n = text.read(buffer, sizeof buffer, error)) > 0;) read.append(buffer, n);
-    EXPECT_FALSE(error);
+    ReadResult result;
+    while ((result = text.read(buffer, sizeof buffer)).size > 0) read.append(buffer, result.size);
+    EXPECT_FALSE(result.failed);
     EXPECT_EQ(read, picture) << rereadable;
   }
 }
@@ -348,15 +348,12 @@ TEST(PictureText, APictureReadOnceIsDecidedOnItsWindow) {
 class FailingSource : public ByteSource {
  public:
   explicit FailingSource(std::string_view bytes) : bytes_(bytes) {}
-  size_t read(char* buffer, size_t capacity, bool& error) override {
-    if (bytes_.empty()) {
-      error = true;
-      return 0;
-    }
+  ReadResult read(char* buffer, size_t capacity) override {
+    if (bytes_.empty()) return {0, true};
     const size_t n = bytes_.size() < capacity ? bytes_.size() : capacity;
     bytes_.copy(buffer, n);
     bytes_.remove_prefix(n);
-    return n;
+    return {n, false};
   }
 
  private:
@@ -369,9 +366,9 @@ TEST(PictureText, AFailedReadOrAStartThatCannotBeReadAgainReachesThePage) {
     PictureText text(source, rereadable);
     std::string read;
     char buffer[64];
-    bool error = false;
-    for (size_t n; (n = text.read(buffer, sizeof buffer, error)) > 0;) read.append(buffer, n);
-    EXPECT_TRUE(error) << rereadable;
+    ReadResult result;
+    while ((result = text.read(buffer, sizeof buffer)).size > 0) read.append(buffer, result.size);
+    EXPECT_TRUE(result.failed) << rereadable;
     // Held bytes come first; a picture that cannot be read again gives none.
     EXPECT_EQ(read, rereadable ? "" : "\xE2\x96\x88#\n");
   }
