@@ -9,8 +9,8 @@ if(NOT DEFINED ENV{NODE_PATH} AND IS_DIRECTORY /usr/share/nodejs)
   set(ZUVA_WASM_LINKER_LAUNCHER "${CMAKE_COMMAND}" -E env NODE_PATH=/usr/share/nodejs)
 endif()
 
-# Memory grows as the tool needs it, as it does natively (a large links file
-# or picture is read into the in-memory file system).
+# Memory grows as the tool needs it, as it does natively; the page's module
+# also holds the files of a run in its in-memory file system.
 set(ZUVA_WASM_LINK_OPTIONS -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1)
 
 # The tool for node, on the real file system. node 20 cannot fetch a .wasm

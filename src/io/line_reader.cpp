@@ -12,7 +12,7 @@ constexpr char kBom[] = "\xEF\xBB\xBF";
 }  // namespace
 
 LineReader::LineReader(ByteSource& source, size_t bufferSize)
-    : source_(source), buffer_(bufferSize < 4 ? 4 : bufferSize) {}
+    : source_(source), buffer_(bufferSize < kMinimumBufferSize ? kMinimumBufferSize : bufferSize) {}
 
 // Moves what is left to the front and reads more behind it. Returns false when
 // nothing more can come.

@@ -28,6 +28,11 @@ struct LinePiece {
 // length of a line. The source must outlive the reader.
 class LineReader {
  public:
+  // The smallest buffer: it must hold the longest UTF-8 sequence, which a
+  // piece never splits (and so the byte-order mark, 3 bytes, as well).
+  static constexpr size_t kMinimumBufferSize = 4;
+
+  // A `bufferSize` below kMinimumBufferSize counts as that.
   explicit LineReader(ByteSource& source, size_t bufferSize = size_t{128} * 1024);
 
   // The next piece of the current line; false at the end of the input or on
