@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // count what the full read hands over.
     zuva::StringSource again(bytes, sizes.chunk);
     zuva::LineReader againLines(again, bufferSize);
-    const zuva::LinksCheck checked = zuva::checkLinks(againLines);
+    const zuva::LinksSummary checked = zuva::checkLinks(againLines);
     check(checked.result == expected);
     if (expected == zuva::LinksResult::ok) {
       check(checked.count.ignoreEntries == ignoreExpected.size());

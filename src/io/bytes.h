@@ -20,7 +20,6 @@ class ByteBuffer {
   explicit ByteBuffer(size_t size) : bytes_(new char[size]), size_(size) {}
 
   char* data() { return bytes_.get(); }
-  const char* data() const { return bytes_.get(); }
   size_t size() const { return size_; }
 
  private:

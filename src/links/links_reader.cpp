@@ -23,7 +23,7 @@ bool equalsAsciiLowercase(std::string_view line, std::string_view keyword) {
 
 // Reads the links file, handing its entries to `visitor` when there is one,
 // and counting them.
-LinksCheck scanLinks(LineReader& lines, LinksVisitor* visitor) {
+LinksSummary scanLinks(LineReader& lines, LinksVisitor* visitor) {
   LinksCount count;
   bool ignoreSeen = false;
   bool linksSeen = false;
@@ -75,15 +75,15 @@ LinksCheck scanLinks(LineReader& lines, LinksVisitor* visitor) {
 
 }  // namespace
 
-LinksResult readLinks(LineReader& lines, LinksVisitor& visitor) {
-  return scanLinks(lines, &visitor).result;
+LinksSummary readLinks(LineReader& lines, LinksVisitor& visitor) {
+  return scanLinks(lines, &visitor);
 }
 
-LinksCheck checkLinks(LineReader& lines) { return scanLinks(lines, nullptr); }
+LinksSummary checkLinks(LineReader& lines) { return scanLinks(lines, nullptr); }
 
 LinksResult LinksFile::check() {
   LineReader lines(source_);
-  const LinksCheck checked = checkLinks(lines);
+  const LinksSummary checked = checkLinks(lines);
   count_ = checked.count;
   return checked.result;
 }
@@ -91,7 +91,7 @@ LinksResult LinksFile::check() {
 LinksResult LinksFile::read(LinksVisitor& visitor) {
   if (!source_.rewind()) return LinksResult::readError;
   LineReader lines(source_);
-  const LinksCheck reread = scanLinks(lines, &visitor);
+  const LinksSummary reread = readLinks(lines, visitor);
   // Any other result, or other numbers, than the check's: the file changed.
   if (reread.result != LinksResult::ok || !(reread.count == count_)) return LinksResult::readError;
   return LinksResult::ok;

@@ -40,20 +40,20 @@ struct LinksCount {
   }
 };
 
-// What a check of a links file found: the result, and the entries counted
+// What a read of a links file found: the result, and the entries counted
 // (when ok, all of them).
-struct LinksCheck {
+struct LinksSummary {
   LinksResult result;
   LinksCount count;
 };
 
 // Reads the links file from `lines`, handing every entry to `visitor`. On an
 // error the entries before it have been handed over already.
-LinksResult readLinks(LineReader& lines, LinksVisitor& visitor);
+LinksSummary readLinks(LineReader& lines, LinksVisitor& visitor);
 
-// Reads the links file from `lines` as `readLinks` does, counting the entries
-// instead of handing them over: a long entry is not gathered whole.
-LinksCheck checkLinks(LineReader& lines);
+// Reads the links file from `lines` as `readLinks` does, only counting the
+// entries: a long entry is not gathered whole.
+LinksSummary checkLinks(LineReader& lines);
 
 // A links file that a command reads more than once: first checked, then read
 // again from its start as often as needed, each later read finding the

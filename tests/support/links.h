@@ -37,7 +37,7 @@ class LinksCollector : public LinksVisitor {
 // Appends the entries of the links file read from `lines` to `entries`.
 inline LinksResult readLinks(LineReader& lines, LinksEntries& entries) {
   LinksCollector collector(entries);
-  return readLinks(lines, collector);
+  return readLinks(lines, collector).result;
 }
 
 // What the linker needs of `entries`, handed over in the order of a file
