@@ -1,7 +1,6 @@
 // Byte sources and sinks over strings, for tests that need no files.
 #pragma once
 
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -11,26 +10,15 @@ namespace zuva {
 
 // A source over bytes in memory, which must outlive it. `chunk` limits how
 // many bytes one read returns, so a test can split input at every position.
-class StringSource : public ByteSource {
+class StringSource : public MemorySource {
  public:
   explicit StringSource(std::string_view bytes, size_t chunk = static_cast<size_t>(-1))
-      : all_(bytes), rest_(bytes), chunk_(chunk) {}
+      : MemorySource(bytes), chunk_(chunk) {}
   ReadResult read(char* buffer, size_t capacity) override {
-    size_t n = rest_.size();
-    if (n > capacity) n = capacity;
-    if (n > chunk_) n = chunk_;
-    std::memcpy(buffer, rest_.data(), n);
-    rest_.remove_prefix(n);
-    return {n, false};
-  }
-  bool rewind() override {
-    rest_ = all_;
-    return true;
+    return MemorySource::read(buffer, capacity < chunk_ ? capacity : chunk_);
   }
 
  private:
-  std::string_view all_;
-  std::string_view rest_;
   size_t chunk_;
 };
 
