@@ -54,12 +54,12 @@ void endRun(int status) {
   std::exit(status);
 }
 
-void fatalStop(Failure failure, std::string_view first, std::string_view second) {
+void fatalStop(Failure failure, std::string_view word, std::string_view otherWord) {
   const FailureText& text = kFailureTexts[static_cast<size_t>(failure)];
   std::string message = text.before;
-  message.append(first);
+  message.append(word);
   message += text.between;
-  message.append(second);
+  message.append(otherWord);
   message += text.after;
   printLine(message);
   endRun(1);

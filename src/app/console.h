@@ -33,7 +33,7 @@ enum class Failure {
 // Prints the message of `failure` with the words it names filled in, pauses,
 // and ends the process with exit status 1. Only the commands call it: below
 // them, functions return what went wrong.
-[[noreturn]] void fatalStop(Failure failure, std::string_view first = {},
-                            std::string_view second = {});
+[[noreturn]] void fatalStop(Failure failure, std::string_view word = {},
+                            std::string_view otherWord = {});
 
 }  // namespace zuva
