@@ -177,14 +177,14 @@ TEST(CharacterLinker, PiecesGiveTheSameBytesAsWholeLines) {
 }
 
 // Tags are copied in fixed-size blocks; around and past the block sizes, and
-// into a writer whose buffer is too small for even one tag (it grows), every
-// tag must come out whole.
+// into a writer whose buffer is too small for even one tag (it grows; a link
+// of 1000 bytes in a writer of 16), every tag must come out whole.
 TEST(CharacterLinker, TagsOfEveryLengthComeOutWholeInAnyWriter) {
   StringList ignore = listOf({"~"});
   std::string line;
   for (int i = 0; i < 3000; ++i) line += "~ #~~+ ~*"[i * 5 % 9];
   for (size_t length : {size_t{1}, size_t{52}, size_t{53}, size_t{54}, size_t{85}, size_t{86},
-                        size_t{87}, size_t{300}}) {
+                        size_t{87}, size_t{300}, size_t{1000}}) {
     StringList links = listOf({std::string(length, 'a'), std::string(length / 2 + 1, 'b'), "c"});
     // The conversion put together the plain way.
     std::string expected;
@@ -198,7 +198,7 @@ TEST(CharacterLinker, TagsOfEveryLengthComeOutWholeInAnyWriter) {
       expected += c == ' ' ? std::string("&nbsp;") : std::string(1, c);
       expected += "</a>";
     }
-    for (size_t capacity : {size_t{1}, size_t{100}, PageWriter::kDefaultCapacity}) {
+    for (size_t capacity : {size_t{1}, size_t{16}, size_t{100}, PageWriter::kDefaultCapacity}) {
       PickSource source(PickSource::kInitialState);
       CharacterLinker linker(drawableLinks({ignore, links}), source);
       StringSink sink;
@@ -208,20 +208,6 @@ TEST(CharacterLinker, TagsOfEveryLengthComeOutWholeInAnyWriter) {
       EXPECT_EQ(sink.bytes, expected) << "link of " << length << ", capacity " << capacity;
     }
   }
-}
-
-TEST(CharacterLinker, ALinkLongerThanTheOutputBufferIsWrittenWhole) {
-  std::string longLink(1000, 'l');
-  StringList links = listOf({longLink});
-  StringList ignore;
-  PickSource source(PickSource::kInitialState);
-  CharacterLinker linker(drawableLinks({ignore, links}), source);
-  StringSink sink;
-  PageWriter out(sink, 16);
-  linker.linkLine("ab", out);
-  ASSERT_TRUE(out.flush());
-  std::string one = "<a href='" + longLink + "'>";
-  EXPECT_EQ(sink.bytes, one + "a</a>" + one + "b</a>");
 }
 
 }  // namespace
