@@ -27,7 +27,7 @@ step() { echo; echo "=== $*"; }
 # both have ended, and fails when either failed.
 e2e_in_halves() {
   local names=() half i status=0 reports=() pids=()
-  mapfile -t names < <(ls "${ZUVA_E2E_CASES:-tests/e2e/cases}")
+  mapfile -t names < <(tests/e2e/run.sh --list)
   for half in 0 1; do
     local mine=()
     for ((i = half; i < ${#names[@]}; i += 2)); do mine+=("${names[i]}"); done

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # CI, Windows: cross-build the .exe with mingw-w64 (the one build of it;
-# .ci/package.sh packs it), check it is self-contained, and run the golden
-# end-to-end cases and the page-replacing cases against it under Wine.
+# .ci/package.sh packs it), check it is self-contained and that
+# THIRD-PARTY-NOTICES.txt names every library linked into it, run the golden
+# end-to-end cases and the page-replacing cases against it under Wine, and the
+# command of the .zip's README.txt in the unpacked .zip. The Wine prefix goes
+# when the step ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 . .ci/lib.sh
 # groff renders the manual page for the .zip.
-need_packages cmake g++-mingw-w64-x86-64-posix groff wine wine64
+need_packages cmake g++-mingw-w64-x86-64-posix groff wine wine64 unzip
+fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows
@@ -23,7 +27,27 @@ for dll in $dlls; do
   esac
 done
 
-export WINEDEBUG=-all WINEPREFIX=${WINEPREFIX:-$(mktemp -d)/wine}
+# Every static library that gave the .exe code, from the linker's map (the
+# project's own aside), must have its notice in the .zip.
+libraries=$(sed -n '/^Archive member included/,/^Discarded input sections/p' build-windows/packaging/zuvaridaviredoz.map |
+  grep -oE '^[^ (]+\.a\(' | sed 's|.*/||; s|($||' | grep -vx 'libzuvaridaviredoz_core\.a\|objects\.a' | sort -u)
+echo "linked libraries: $(echo $libraries)"
+[ -n "$libraries" ] || fail "no libraries in the linker's map"
+for library in $libraries; do
+  grep -qF "$library" packaging/THIRD-PARTY-NOTICES.txt ||
+    fail "$library is linked into the .exe, but THIRD-PARTY-NOTICES.txt has no notice for it"
+done
+
+# The Wine prefix and wineserver's folder (made in TMPDIR) go with the
+# scratch folder when the step ends, once wineserver has stopped.
+scratch=$(mktemp -d)
+export TMPDIR=$scratch WINEDEBUG=-all WINEPREFIX=${WINEPREFIX:-$scratch/wine}
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
 # Wine turns arguments and file names into Windows' UTF-16 and back through
 # the Unix locale's character set: UTF-8, as the .exe's own code page is.
 export LC_ALL=C.UTF-8
@@ -32,4 +56,13 @@ ZUVA_E2E_PLATFORM=windows ZUVA_E2E_WRAPPER=wine e2e_in_halves "$exe"
 # Pages replaced by rename, or written in place where another process holds
 # them open.
 bash tests/e2e/windows/replace.sh "$exe"
-wineserver -k 2>/dev/null || true
+
+step "README.txt's command in the unpacked .zip"
+cpack --preset windows >/dev/null
+unzip -q build-windows/zuvaridaviredoz-*-win64.zip -d "$scratch/zip"
+# As a user types it into cmd in that folder; "< nul" answers the pause.
+(cd "$scratch"/zip/* && wine cmd /c 'zuvaridaviredoz -g picture.txt page.html links.txt < nul' >/dev/null) ||
+  fail "README.txt's command failed in the .zip's folder"
+sed 's/$/\r/' tests/e2e/cases/generate-example/expected/files/page.html | perl -0pe 's/\r\z// unless /\n\z/' |
+  cmp - "$scratch"/zip/*/page.html || fail "README.txt's command wrote another page"
+echo "README.txt's command writes the example page"

@@ -21,78 +21,18 @@ with1g=1
 [[ "${1:-}" == "--no-1g" ]] && with1g=0
 rounds=${ROUNDS:-9}
 
-# Optimised and statically linked: loading the shared C++ runtime is most of
-# what a run on a small picture costs.
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZUVA_STATIC=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-bench -j2 >/dev/null
-bin=$PWD/build-bench/zuvaridaviredoz
+. bench/lib.sh
+bin=$(build_bench)
 
 work=$(mktemp -d /dev/shm/zuva-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-MiB=$((1024 * 1024))
-
 # --- inputs ---------------------------------------------------------------
 
-# 8192 rows of 79 characters: half "~" (ignored), the rest from "#+*X=%@".
-# A Park-Miller generator stays exact in awk's doubles, so every awk gives the
-# same bytes.
-awk 'BEGIN {
-  x = 20261211; chars = "#+*X=%@"
-  for (row = 0; row < 8192; ++row) {
-    line = ""
-    for (col = 0; col < 79; ++col) {
-      x = (x * 16807) % 2147483647
-      r = x % 14
-      line = line (r < 7 ? "~" : substr(chars, r - 6, 1))
-    }
-    print line
-  }
-}' >block.txt
-
-# Block art in UTF-8: 8192 rows of 79 characters, half "░" (ignored), the
-# rest from "█▓▒─│┼" and a blank, all but the blank 3 bytes each.
-awk 'BEGIN {
-  x = 20261212
-  split("\342\226\210 \342\226\223 \342\226\222 \342\224\200 \342\224\202 \342\224\274", art, " ")
-  art[7] = " "
-  for (row = 0; row < 8192; ++row) {
-    line = ""
-    for (col = 0; col < 79; ++col) {
-      x = (x * 16807) % 2147483647
-      r = x % 14
-      line = line (r < 7 ? "\342\226\221" : art[r - 6])
-    }
-    print line
-  }
-}' >artblock.txt
-
+make_inputs
 # The same rows as one line without line ends.
 tr -d '\n' <block.txt >blockline.txt
-
-# Writes the first $2 bytes of ${3:-block.txt}, repeated over and over, to $1.
-repeat_block() {
-  cp "${3:-block.txt}" grow.txt
-  while (($(stat -c %s grow.txt) < $2)); do
-    cat grow.txt grow.txt >grow2.txt
-    mv grow2.txt grow.txt
-  done
-  head -c "$2" grow.txt >"$1"
-  rm grow.txt
-}
-
-# Addresses of about 45 bytes each; $1 of them.
-make_links() {
-  awk -v n="$1" 'BEGIN {
-    print "#ignore"; print "~"; print "#links"
-    for (i = 0; i < n; ++i) printf "https://pictures.example.org/p/%07d/img.jpg\n", i
-  }'
-}
-make_links 100 >links.txt
-# The same addresses, ignoring the block art's background "░".
-{ printf '#ignore\n\342\226\221\n'; tail -n +3 links.txt; } >linksart.txt
-make_links 1000000 >links1m.txt
 
 # Runs a command (its words as arguments) and prints its wall time and its
 # processor time (user + sys) in seconds. The time keyword times the command
@@ -200,9 +140,7 @@ echo "generate / floor, 32 MiB picture (${page_mb} MB page, median of ${rounds} 
 
 # --- 1b. generate against the floor, 32 MiB of UTF-8 block art --------------
 
-# Whole rows only, so no character is cut at the end: a little under 32 MiB.
-repeat_block art32.txt $((32 * MiB)) artblock.txt
-head -n -1 art32.txt >art32b.txt && mv art32b.txt art32.txt
+repeat_art art32.txt $((32 * MiB))
 read -r wmed wmin wmax cmed catw catc tw fw < <(against_floor generate-utf8 page.html gen art32.txt page.html linksart.txt)
 page_mb=$(awk -v s="$(stat -c %s page.html)" 'BEGIN { printf "%.0f", s / 1e6 }')
 # It must have been read as UTF-8: each character a reference.
@@ -241,11 +179,8 @@ echo "threads while running: generate $threads_gen, test $threads_test (target 1
 
 # --- 4. scale, in instructions ----------------------------------------------
 
-# Instructions of a generate run writing to /dev/null, counted by callgrind.
-instructions() {
-  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$bin" -g "$1" /dev/null links.txt \
-    </dev/null 2>&1 >/dev/null | awk '/Collected/ { print $NF }'
-}
+# Instructions of a generate run writing to /dev/null.
+instructions() { count_instructions "$bin" -g "$1" /dev/null links.txt; }
 : >empty.txt
 fixed=$(instructions empty.txt)
 per=()

@@ -9,8 +9,8 @@ if(NOT DEFINED ENV{NODE_PATH} AND IS_DIRECTORY /usr/share/nodejs)
   set(ZUVA_WASM_LINKER_LAUNCHER "${CMAKE_COMMAND}" -E env NODE_PATH=/usr/share/nodejs)
 endif()
 
-# Memory grows as the tool needs it, as it does natively; the page's module
-# also holds the files of a run in its in-memory file system.
+# Memory may grow: the in-memory file system holds each input whole, so a
+# large links file or picture needs more than the module's first memory.
 set(ZUVA_WASM_LINK_OPTIONS -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1)
 
 # The tool for node, on the real file system. node 20 cannot fetch a .wasm
@@ -53,10 +53,10 @@ add_custom_target(zuvaridaviredoz_web_page ALL DEPENDS ${page_files})
 enable_testing()
 find_program(ZUVA_NODE node REQUIRED)
 file(STRINGS "${PROJECT_SOURCE_DIR}/web/golden-skip.txt" skip_lines REGEX "^[^#]")
+include("${PROJECT_SOURCE_DIR}/cmake/golden_cases.cmake")
 foreach(folder cases posix-cases)
-  file(GLOB case_dirs LIST_DIRECTORIES true "${PROJECT_SOURCE_DIR}/tests/e2e/${folder}/*")
-  foreach(case_dir ${case_dirs})
-    get_filename_component(case_name "${case_dir}" NAME)
+  zuva_golden_cases(${folder} case_names)
+  foreach(case_name ${case_names})
     set(reason "")
     foreach(line ${skip_lines})
       if(line MATCHES "^${case_name}[ \t]+(.*)$")

@@ -16,7 +16,7 @@ build=${ZUVA_FUZZ_BUILD:-$root/build-fuzz}
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER="${ZUVA_FUZZ_CXX:-clang++}" -DZUVA_FUZZ=ON \
   -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 targets=(links_reader_fuzz page_body_fuzz)
-cmake --build "$build" -j2 --target "${targets[@]}" >/dev/null
+cmake --build "$build" -j2 --target "${targets[@]/#/zuvaridaviredoz_}" >/dev/null
 
 findings=$root/fuzz/findings
 mkdir -p "$findings"

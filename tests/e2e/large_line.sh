@@ -9,8 +9,10 @@ set -euo pipefail
 binary=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 max_rss_kib=${2:-16384}
 # Without GNU time there is no peak to measure: report a skip (status 77)
-# rather than a pass. Debian: apt-get install time.
-[ -x /usr/bin/time ] || { echo "SKIP: /usr/bin/time not installed"; exit 77; }
+# rather than a pass, a failure under CI=true. Debian: apt-get install time.
+# shellcheck source=../browser/skip.sh
+. "$(dirname "$0")/../browser/skip.sh"
+[ -x /usr/bin/time ] || skip "/usr/bin/time not installed"
 size=$((100 * 1024 * 1024))
 link=http://l.test/p.jpg
 

@@ -16,6 +16,16 @@
 #   expected/tree    every entry of the scratch folder afterwards: type and name
 #                    (and a symbolic link's target)
 #   expected/files/  the exact bytes of every regular file in it afterwards
+# A folder holding a file `table` instead is a table of cases that differ only
+# in their inputs and arguments: one row per case, its fields separated by "|":
+#   name | inputs | setup | arguments
+# `inputs` are file names, each copied from the folder's in/ or, written
+# examples/NAME, from the bundled examples; `setup` is a shell command and
+# `arguments` bash words, as in case.sh. A row's results are in the folder's
+# expected/NAME/, laid out as a case's expected/. Lines starting with "#" are
+# comments.
+#
+#   tests/e2e/run.sh --list                    prints every case's name
 # The tool runs in the scratch folder with standard input from /dev/null. When
 # ZUVA_E2E_WRAPPER is set, its words come before the binary (a checker such as
 # valgrind, or an emulator).
@@ -26,19 +36,44 @@
 # prompt is the command processor's own.
 set -u
 
+cases_dir=$(cd "${ZUVA_E2E_CASES:-$(dirname "$0")/cases}" && pwd)
+# Cases may copy the bundled example files from here.
+examples=$(cd "$(dirname "$0")/../../examples" && pwd)
+
+# The table rows of $1 (a table file), as "name|inputs|setup|arguments", each
+# field without the blanks around it.
+table_rows() {
+  sed -e '/^#/d' -e '/^[[:space:]]*$/d' -e 's/[[:space:]]*|[[:space:]]*/|/g' \
+    -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' "$1"
+}
+
+# Every case's name: a case folder's, or each row's of a table.
+list_cases() {
+  local entry
+  for entry in $(cd "$cases_dir" && ls); do
+    if [ -f "$cases_dir/$entry/table" ]; then
+      table_rows "$cases_dir/$entry/table" | cut -d'|' -f1
+    else
+      echo "$entry"
+    fi
+  done
+}
+
+if [ "${1:-}" = --list ]; then
+  list_cases
+  exit 0
+fi
 regen=0
 if [ "${1:-}" = --regen ]; then
   regen=1
   shift
 fi
-[ $# -ge 1 ] || { echo "usage: $0 [--regen] BINARY [CASE...]" >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: $0 [--regen] BINARY [CASE...] | $0 --list" >&2; exit 2; }
 binary=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 shift
-cases_dir=$(cd "${ZUVA_E2E_CASES:-$(dirname "$0")/cases}" && pwd)
-# Cases may copy the bundled example files from here.
-examples=$(cd "$(dirname "$0")/../../examples" && pwd)
 if [ $# -eq 0 ]; then
-  set -- $(cd "$cases_dir" && ls)
+  mapfile -t all < <(list_cases)
+  set -- "${all[@]}"
 fi
 
 # One line per entry below the current folder, sorted by bytes whatever the
@@ -71,15 +106,40 @@ passed=0
 failed=0
 for name in "$@"; do
   case_dir=$cases_dir/$name
+  expected=$case_dir/expected
+  row=
+  if [ ! -d "$case_dir" ]; then
+    for table in "$cases_dir"/*/table; do
+      [ -f "$table" ] || continue
+      row=$(table_rows "$table" | awk -F"|" -v name="$name" '$1 == name')
+      [ -n "$row" ] || continue
+      case_dir=$(dirname "$table")
+      expected=$case_dir/expected/$name
+      break
+    done
+    [ -n "$row" ] || { echo "FAIL $name: no such case"; failed=$((failed + 1)); continue; }
+  fi
   scratch=$(mktemp -d)
   out=$(mktemp)
-  [ -d "$case_dir/in" ] && cp -a "$case_dir/in/." "$scratch/"
+  [ -z "$row" ] && [ -d "$case_dir/in" ] && cp -a "$case_dir/in/." "$scratch/"
   (
     cd "$scratch" || exit 99
     args=()
     setup() { :; }
-    # shellcheck disable=SC1091
-    . "$case_dir/case.sh"
+    if [ -n "$row" ]; then
+      IFS='|' read -r _ inputs setup_command arguments <<<"$row"
+      for input in $inputs; do
+        case $input in
+          examples/*) cp "$examples/${input#examples/}" . ;;
+          *) cp -a "$case_dir/in/$input" . ;;
+        esac
+      done
+      setup() { eval "$setup_command"; }
+      eval "args=($arguments)"
+    else
+      # shellcheck disable=SC1091
+      . "$case_dir/case.sh"
+    fi
     setup
     find . -type f -exec sha1sum {} + | sed 's| \./| |' >"$out.before"
     # shellcheck disable=SC2086
@@ -90,24 +150,24 @@ for name in "$@"; do
   tree=$(cd "$scratch" && tree_of)
 
   if [ $regen = 1 ]; then
-    rm -rf "$case_dir/expected"
-    mkdir -p "$case_dir/expected/files"
-    cp "$out" "$case_dir/expected/stdout"
-    echo "$status" >"$case_dir/expected/status"
-    printf '%s\n' "$tree" | sed '/^$/d' >"$case_dir/expected/tree"
-    (cd "$scratch" && find . -type f -exec cp --parents {} "$case_dir/expected/files/" \;)
+    rm -rf "$expected"
+    mkdir -p "$expected/files"
+    cp "$out" "$expected/stdout"
+    echo "$status" >"$expected/status"
+    printf '%s\n' "$tree" | sed '/^$/d' >"$expected/tree"
+    (cd "$scratch" && find . -type f -exec cp --parents {} "$expected/files/" \;)
     echo "regenerated $name"
   else
     problems=()
-    cmp -s "$out" <(expected_bytes "$case_dir/expected/stdout" stdout) || problems+=("standard output differs:
-$(diff <(expected_bytes "$case_dir/expected/stdout" stdout | cat -A) <(cat -A "$out") | head -20)")
-    [ "$status" = "$(cat "$case_dir/expected/status")" ] ||
-      problems+=("exit status $status, expected $(cat "$case_dir/expected/status")")
-    [ "$tree" = "$(sed '/^$/d' "$case_dir/expected/tree")" ] || problems+=("files differ:
-$(diff "$case_dir/expected/tree" <(printf '%s\n' "$tree" | sed '/^$/d'))")
+    cmp -s "$out" <(expected_bytes "$expected/stdout" stdout) || problems+=("standard output differs:
+$(diff <(expected_bytes "$expected/stdout" stdout | cat -A) <(cat -A "$out") | head -20)")
+    [ "$status" = "$(cat "$expected/status")" ] ||
+      problems+=("exit status $status, expected $(cat "$expected/status")")
+    [ "$tree" = "$(sed '/^$/d' "$expected/tree")" ] || problems+=("files differ:
+$(diff "$expected/tree" <(printf '%s\n' "$tree" | sed '/^$/d'))")
     while read -r type file; do
       [ "$type" = f ] || continue
-      want=$case_dir/expected/files/$file
+      want=$expected/files/$file
       # A file whose bytes are not what stood there before the run was written by the tool.
       if [ "$platform" = windows ] &&
         ! grep -qxF "$(sha1sum <"$want" | cut -d' ' -f1)  $file" "$out.before"; then

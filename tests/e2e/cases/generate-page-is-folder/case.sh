@@ -1,4 +1,0 @@
-args=(-g picture.txt folder links.txt)
-setup() {
-  mkdir folder
-}

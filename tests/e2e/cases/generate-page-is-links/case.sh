@@ -1,1 +1,0 @@
-args=(-g picture.txt links.txt links.txt)

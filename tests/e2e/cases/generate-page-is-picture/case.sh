@@ -1,1 +1,0 @@
-args=(-g picture.txt picture.txt links.txt)

@@ -1,4 +1,0 @@
-args=(-t page.html links.txt)
-setup() {
-  ln links.txt page.html
-}

@@ -1,1 +1,0 @@
-args=(-t links.txt links.txt)
