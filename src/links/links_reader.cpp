@@ -34,29 +34,27 @@ LinksSummary scanLinks(LineReader& lines, LinksVisitor* visitor) {
   bool gathering = false;
   LinePiece piece;
   while (lines.nextPiece(piece)) {
-    if (!gathering) gathered.clear();
-    // A line longer than any keyword is an entry; only a visitor needs more
-    // of it than that, and before the first keyword it is wrong already.
+    std::string_view line = piece.bytes;
     if (gathering || !piece.endsLine) {
+      if (!gathering) gathered.clear();
+      // A line longer than any keyword is an entry; only a visitor needs
+      // more of it than that, and before the first keyword it is wrong
+      // already.
       if (visitor || gathered.size() <= kLongestKeyword)
         gathered.append(piece.bytes.data(), piece.bytes.size());
       if (!ignoreSeen && !linksSeen && gathered.size() > kLongestKeyword)
         return {LinksResult::entryBeforeKeyword, count};
-    }
-    if (!piece.endsLine) {
-      gathering = true;
-      continue;
-    }
-    std::string_view line = piece.bytes;
-    if (gathering) {
+      gathering = !piece.endsLine;
+      if (gathering) continue;
       line = gathered;
-      gathering = false;
     }
     if (line.empty()) continue;
-    if (equalsAsciiLowercase(line, "#ignore")) {
+    // Most lines are entries: only a short one starting with "#" is compared.
+    const bool mayBeKeyword = line.size() <= kLongestKeyword && line[0] == '#';
+    if (mayBeKeyword && equalsAsciiLowercase(line, "#ignore")) {
       inLinks = false;
       ignoreSeen = true;
-    } else if (equalsAsciiLowercase(line, "#links")) {
+    } else if (mayBeKeyword && equalsAsciiLowercase(line, "#links")) {
       inLinks = true;
       linksSeen = true;
     } else if (!ignoreSeen && !linksSeen) {
