@@ -99,6 +99,7 @@ void CharacterLinker::linkCharacters(std::string_view bytes, PageWriter& out) {
   const size_t widest = longestTag_ + kSlack;
   const size_t run = std::max<size_t>(out.capacity() / widest, 1);
   const char* const tags = openTags_.data();
+  const DrawableLinks::Picker picker = links_.picker();
   while (!bytes.empty()) {
     // Characters starting in the first `count` bytes; the last may end past them.
     const size_t count = bytes.size() < run ? bytes.size() : run;
@@ -112,7 +113,7 @@ void CharacterLinker::linkCharacters(std::string_view bytes, PageWriter& out) {
         length = decodeUtf8(bytes.data() + i, bytes.size() - i, point);
       const bool linked = length > 0 ? !links_.isIgnoredCodePoint(point) : !links_.isIgnored(c);
       if (linked) {
-        const TagSpan& tag = tagSpans_[links_.pickLink(source_)];
+        const TagSpan& tag = tagSpans_[picker.pickLink(source_)];
         p = copyPadded(p, tags + tag.begin, tag.size);
       }
       if (length > 0) {

@@ -60,12 +60,23 @@ class DrawableLinks : public LinksVisitor {
   }
   // The links that some value selects, in list order.
   const StringList& drawable() const { return drawable_; }
-  // The entry of `drawable` that the value `r`, from 0 to 32767, selects
-  // (when complete and not empty).
-  uint32_t linkFor(int r) const { return linkForValue_[static_cast<size_t>(r)]; }
-  // Draws a value from `source` and returns the entry of `drawable` it
-  // selects; a value is drawn on every call, also without links (then 0).
-  uint32_t pickLink(PickSource& source) const { return linkFor(source.next()); }
+  // Picks the links: a view of the table from value to link, valid while
+  // these links live. A hot loop keeps it in a local, where the table's
+  // address stays in a register however many bytes the loop writes.
+  class Picker {
+   public:
+    explicit Picker(const uint32_t* linkForValue) : linkForValue_(linkForValue) {}
+    // The entry of `drawable` that the value `r`, from 0 to 32767, selects
+    // (when complete and not empty).
+    uint32_t linkFor(int r) const { return linkForValue_[r]; }
+    // Draws a value from `source` and returns the entry of `drawable` it
+    // selects; a value is drawn on every call, also without links (then 0).
+    uint32_t pickLink(PickSource& source) const { return linkFor(source.next()); }
+
+   private:
+    const uint32_t* linkForValue_;
+  };
+  Picker picker() const { return Picker(linkForValue_.data()); }
 
  private:
   size_t linkCount_;

@@ -52,7 +52,7 @@ inline DrawableLinks drawableLinks(const LinksEntries& entries) {
 // Draws a value and returns a copy of the link it selects; the empty string
 // when there are no links.
 inline std::string pickLink(const DrawableLinks& links, PickSource& source) {
-  const uint32_t index = links.pickLink(source);
+  const uint32_t index = links.picker().pickLink(source);
   return links.drawable().empty() ? std::string() : std::string(links.drawable()[index]);
 }
 

@@ -43,7 +43,8 @@ TEST(DrawableLinks, KeepsExactlyTheLinksSomeValueSelects) {
     for (int r = 0; r < 32768; ++r) {
       const size_t index = pickIndex(r, n);
       selected[index] = true;
-      ASSERT_EQ(links.drawable()[links.linkFor(r)], std::to_string(index)) << n << ", value " << r;
+      ASSERT_EQ(links.drawable()[links.picker().linkFor(r)], std::to_string(index))
+          << n << ", value " << r;
     }
     size_t keptCount = 0;
     for (bool s : selected) keptCount += s;
