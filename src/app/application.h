@@ -12,8 +12,9 @@ enum class PageResult;  // page/frame.h
 
 // The commands are the only code that ends a run on a failure (fatalStop):
 // what they call returns what went wrong instead. Each command's body sits
-// with the code it drives: generatePage and finishPage in page/, testLinks in
-// linktest/, readLinksFile in links/.
+// with the code it drives: generatePage (and finishPage, which both page
+// commands end with) in page/, testLinks in linktest/, readLinksFile in
+// links/.
 class Application {
  public:
   // Runs the command named by argv[1] (the usage text when there is none).
@@ -39,7 +40,7 @@ class Application {
   // ("picture", "links").
   void refusePageIs(const OutputFile& page, const InputFile& input, const char* role);
   // Puts `page`, written with `result`, in its place, or stops the run with
-  // the message for what failed (defined in page/).
+  // the message for what failed (defined with generatePage).
   void finishPage(PageResult result, OutputFile& page);
   // Checks `links`, opened from `linksPath`, and prints the success line, or
   // stops the run with the message for what is wrong with it.

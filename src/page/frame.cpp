@@ -1,8 +1,5 @@
 #include "page/frame.h"
 
-#include "app/application.h"
-#include "app/console.h"
-
 namespace zuva {
 
 const std::string_view kPageHeader =
@@ -15,19 +12,5 @@ const std::string_view kPageHeader =
     "</style></head>\t<body>\t<font face='courier'>";
 const std::string_view kPageFooterFont = "</font>";
 const std::string_view kPageFooterEnd = "</body> </html>";
-
-void Application::finishPage(PageResult result, OutputFile& page) {
-  switch (result) {
-    case PageResult::written:
-      if (page.close()) return;
-      [[fallthrough]];
-    case PageResult::writeFailed:
-      fatalStop(Failure::cannotWrite, pagePath);
-    case PageResult::linksReadFailed:
-      fatalStop(Failure::cannotRead, linksPath);
-    case PageResult::pictureReadFailed:
-      fatalStop(Failure::cannotRead, artPath);
-  }
-}
 
 }  // namespace zuva

@@ -35,6 +35,20 @@ PageResult writeLinkedPage(LinksFile& links, ByteSource& picture, bool pictureRe
   });
 }
 
+void Application::finishPage(PageResult result, OutputFile& page) {
+  switch (result) {
+    case PageResult::written:
+      if (page.close()) return;
+      [[fallthrough]];
+    case PageResult::writeFailed:
+      fatalStop(Failure::cannotWrite, pagePath);
+    case PageResult::linksReadFailed:
+      fatalStop(Failure::cannotRead, linksPath);
+    case PageResult::pictureReadFailed:
+      fatalStop(Failure::cannotRead, artPath);
+  }
+}
+
 void Application::generatePage() {
   InputFile art = openForReading(artPath);
   OutputFile pageFile = openPage();
