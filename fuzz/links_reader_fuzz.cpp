@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "links/line_reader.h"
+#include "io/line_reader.h"
 #include "links/links_reader.h"
 #include "reference_lines.h"
+#include "support/bytes.h"
+#include "support/links.h"
 
 namespace {
 
@@ -56,18 +58,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       current->push_back(line);
     }
   }
-  const zuva::LinksResult expected = entryTooEarly            ? zuva::LinksResult::entryBeforeKeyword
+  const zuva::LinksResult expected = entryTooEarly ? zuva::LinksResult::entryBeforeKeyword
                                      : ignoreSeen && linksSeen ? zuva::LinksResult::ok
                                                                : zuva::LinksResult::missingKeyword;
 
   for (size_t bufferSize : {sizes.readerBuffer, size_t{128 * 1024}}) {
     zuva::StringSource source(bytes, sizes.chunk);
     zuva::LineReader lines(source, bufferSize);
-    zuva::StringList ignoreList;
-    zuva::StringList linkList;
-    check(zuva::readLinks(lines, ignoreList, linkList) == expected);
-    checkList(ignoreList, ignoreExpected);
-    checkList(linkList, linksExpected);
+    zuva::LinksEntries file;
+    check(zuva::readLinks(lines, file) == expected);
+    checkList(file.ignoreList, ignoreExpected);
+    checkList(file.linkList, linksExpected);
+    // The check alone, which reads no entry whole, must find the same, and
+    // count what the full read hands over.
+    zuva::StringSource again(bytes, sizes.chunk);
+    zuva::LineReader againLines(again, bufferSize);
+    const zuva::LinksSummary checked = zuva::checkLinks(againLines);
+    check(checked.result == expected);
+    if (expected == zuva::LinksResult::ok) {
+      check(checked.count.ignoreEntries == ignoreExpected.size());
+      check(checked.count.links == linksExpected.size());
+    }
   }
   return 0;
 }

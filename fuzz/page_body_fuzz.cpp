@@ -16,13 +16,15 @@
 #include <string>
 #include <vector>
 
-#include "links/line_reader.h"
+#include "io/line_reader.h"
 #include "links/links_reader.h"
 #include "page/linker.h"
 #include "page/page_body.h"
 #include "page/page_writer.h"
 #include "page/picture_text.h"
 #include "reference_lines.h"
+#include "support/bytes.h"
+#include "support/links.h"
 
 namespace {
 
@@ -204,16 +206,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string links(rest.substr(0, linksSize));
   const std::string picture(rest.substr(linksSize));
 
-  zuva::StringList ignoreList;
-  zuva::StringList linkList;
+  zuva::LinksEntries file;
+  const zuva::StringList& ignoreList = file.ignoreList;
+  const zuva::StringList& linkList = file.linkList;
   zuva::StringSource linksSource(links);
   zuva::LineReader linksLines(linksSource, 64);
-  zuva::readLinks(linksLines, ignoreList, linkList);
+  zuva::readLinks(linksLines, file);
+  const zuva::DrawableLinks drawable = zuva::drawableLinks(file);
 
   // One linker for all three passes (building its tables is the slow part);
   // each pass starts its pick source afresh.
-  zuva::PickSource picks;
-  zuva::CharacterLinker linker(linkList, ignoreList, picks);
+  zuva::PickSource picks(zuva::PickSource::kInitialState);
+  zuva::CharacterLinker linker(drawable, picks);
 
   // Lines split at line ends: the content's sequences never cross them, so
   // the rule over the lines is the rule over the content.
@@ -233,17 +237,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(!pictureLines.readError());
 
   // One whole line at a time.
-  picks = zuva::PickSource();
+  picks = zuva::PickSource(zuva::PickSource::kInitialState);
   std::string joined;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) joined += "<br>\n";
-    joined += linker.linkLine(lines[i]);
+    joined += zuva::linkLine(linker, lines[i]);
   }
   check(sink.bytes == joined);
 
   // Parse: walk the picture characters and find each in the output, drawing
   // the link it must carry from a fresh start of the source.
-  picks = zuva::PickSource();
+  picks = zuva::PickSource(zuva::PickSource::kInitialState);
   const std::string& body = sink.bytes;
   size_t pos = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -255,11 +259,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       at += character.size();
       const char c = character[0];
       const bool ignored = ignoredIn(ignoreList, character);
-      check(ignored == linker.isIgnored(character));
+      check(ignored == zuva::isIgnored(drawable, utf8, character));
       if (!ignored) {
         expectAt(body, pos, "<a href='");
         const std::string href = readAttributeValue(body, pos);
-        const std::string address = linker.pickLink();
+        const std::string address = zuva::pickLink(drawable, picks);
         check(href == expectedHref(address));
         check(!readsAsScript(href));
         check(!holdsWellFormed(href));

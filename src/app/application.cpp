@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "app/console.h"
-#include "app/platform.h"
 
 namespace zuva {
 
@@ -46,30 +45,24 @@ const Command kCommands[] = {
      &Application::generatePage},
 };
 
-[[noreturn]] void stopPageIs(const std::string& pagePath, const char* role) {
-  fatalStop("Could not open " + pagePath + " file for writing: it is the " + role + " file");
-}
-
 }  // namespace
 
-void Application::refusePageAt(const std::string& inputPath, const char* role) {
-  if (platform::sameRegularFile(pagePath, inputPath)) stopPageIs(pagePath, role);
+InputFile Application::openForReading(const std::string& path) {
+  InputFile file = InputFile::open(path);
+  if (!file.isOpen()) fatalStop(Failure::cannotOpenForReading, path);
+  return file;
 }
 
 OutputFile Application::openPage() {
   OutputFile page = OutputFile::open(pagePath);
-  if (!page.isOpen()) fatalStop("Could not open " + pagePath + " file for writing");
+  if (!page.isOpen()) fatalStop(Failure::cannotOpenForWriting, pagePath);
   // The console's lines would land inside the page.
-  if (page.isStandardOutput()) stopPageIs(pagePath, "standard output");
+  if (page.isStandardOutput()) fatalStop(Failure::pageIsInput, pagePath, "standard output");
   return page;
 }
 
 void Application::refusePageIs(const OutputFile& page, const InputFile& input, const char* role) {
-  if (page.isSameFile(input)) stopPageIs(pagePath, role);
-}
-
-void Application::startPage(OutputFile& page) {
-  if (!page.makeEmpty()) fatalStop("Could not write " + pagePath + " file");
+  if (page.isSameFile(input)) fatalStop(Failure::pageIsInput, pagePath, role);
 }
 
 void Application::run(int argc, const char* const* argv) {
@@ -80,7 +73,7 @@ void Application::run(int argc, const char* const* argv) {
   const std::string word = argv[1];
   for (const Command& command : kCommands) {
     if (word != command.longForm && word != command.shortForm) continue;
-    if (argc - 2 < command.parameterCount) fatalStop("not enough parameters");
+    if (argc - 2 < command.parameterCount) fatalStop(Failure::notEnoughParameters);
     for (int i = 0; i < command.parameterCount; ++i) this->*command.parameters[i] = argv[2 + i];
     for (const Announcement& line : command.announcements) {
       if (!line.before) break;
@@ -89,7 +82,7 @@ void Application::run(int argc, const char* const* argv) {
     (this->*command.operation)();
     return;
   }
-  fatalStop(word + " is not a recognizable command");
+  fatalStop(Failure::notACommand, word);
 }
 
 }  // namespace zuva

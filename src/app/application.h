@@ -3,12 +3,18 @@
 
 #include <string>
 
-#include "app/files.h"
-#include "links/links_reader.h"
-#include "links/string_list.h"
+#include "io/files.h"
 
 namespace zuva {
 
+class LinksFile;        // links/links_reader.h
+enum class PageResult;  // page/frame.h
+
+// The commands are the only code that ends a run on a failure (fatalStop):
+// what they call returns what went wrong instead. Each command's body sits
+// with the code it drives: generatePage (and finishPage, which both page
+// commands end with) in page/, testLinks in linktest/, readLinksFile in
+// links/.
 class Application {
  public:
   // Runs the command named by argv[1] (the usage text when there is none).
@@ -20,36 +26,25 @@ class Application {
   void testLinks();
   void generatePage();
 
-  // The page is opened without emptying it, checked against the inputs, and
-  // started only once everything else is ready; a regular file is then
-  // written beside it and put in its place once complete, so a run that
-  // fails leaves an existing page as it was.
-  //
-  // Stops the run when `pagePath` names the file at `inputPath`, the `role`
-  // file ("picture", "links"); checked by path, before the page is opened.
-  void refusePageAt(const std::string& inputPath, const char* role);
+  // The parts both page commands share. The page is opened without emptying
+  // it, checked against the inputs, and started only once everything else is
+  // ready; a regular file is then written beside it and put in its place
+  // once complete, so a run that fails leaves an existing page as it was.
+
+  // Opens the file at `path`, or stops the run with its message.
+  InputFile openForReading(const std::string& path);
   // Opens the file at `pagePath` as it is, or stops the run with its message;
   // standard output is never the page.
   OutputFile openPage();
-  // The same check as `refusePageAt` on the open files.
+  // Stops the run when `page` is the open file `input`, the `role` file
+  // ("picture", "links").
   void refusePageIs(const OutputFile& page, const InputFile& input, const char* role);
-  // Starts `page` from its first byte just before it is written, or stops
-  // the run.
-  void startPage(OutputFile& page);
-
-  // Opens the file at `linksPath`, or stops the run with its message.
-  InputFile openLinksFile();
-  // Prints the success line for a links file read with `result`, or stops the
-  // run with the message for what is wrong with it.
-  void reportLinksResult(LinksResult result);
-  // Fills the two lists (expected empty) from `file`, opened from
-  // `linksPath`, as the one above; closes it.
-  void readLinksFile(InputFile& file, StringList& ignoreList, StringList& linkList);
-  // Reads `file`, opened from `linksPath` and found sound already, once more
-  // from its start, handing its entries to `visitor`; stops the run with
-  // "Could not read" when that now fails, as the file changed or failed
-  // meanwhile.
-  void rereadLinksFile(InputFile& file, LinksVisitor& visitor);
+  // Puts `page`, written with `result`, in its place, or stops the run with
+  // the message for what failed (defined with generatePage).
+  void finishPage(PageResult result, OutputFile& page);
+  // Checks `links`, opened from `linksPath`, and prints the success line, or
+  // stops the run with the message for what is wrong with it.
+  void readLinksFile(LinksFile& links);
 
   std::string artPath;    // ASCII picture to read (generate)
   std::string pagePath;   // HTML page to write (generate, test)

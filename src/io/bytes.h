@@ -1,7 +1,7 @@
 // Where bytes come from and where they go, and a block of memory to move
 // them through: the bottom of the program, under both its inputs and its
 // pages. Files implement the source and the sink at the program's edge
-// (app/files.h); the strings here let everything above be tested without one.
+// (io/files.h); the strings here let everything above be tested without one.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +21,6 @@ class ByteBuffer {
   explicit ByteBuffer(size_t size) : bytes_(new char[size]), size_(size) {}
 
   char* data() { return bytes_.get(); }
-  const char* data() const { return bytes_.get(); }
   size_t size() const { return size_; }
 
  private:
@@ -29,35 +28,57 @@ class ByteBuffer {
   size_t size_;
 };
 
+// What one read gave: `size` bytes, none at the end of the input; `failed`
+// when the source could not be read (then no bytes).
+struct ReadResult {
+  size_t size;
+  bool failed;
+};
+
 // Where the bytes come from.
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
-  // Reads up to `capacity` bytes into `buffer`. Returns the number read, 0 at
-  // the end of the input. On a read error returns 0 and sets `error`.
-  virtual size_t read(char* buffer, size_t capacity, bool& error) = 0;
+  // Reads up to `capacity` bytes into `buffer`.
+  virtual ReadResult read(char* buffer, size_t capacity) = 0;
   // Goes back to the first byte, so the same bytes can be read again; false
   // when the source cannot.
   virtual bool rewind() { return false; }
 };
 
-// A source over bytes in memory. The bytes must outlive the source.
-class StringSource : public ByteSource {
+// A source over bytes in memory, which it does not own: they must outlive it.
+class MemorySource : public ByteSource {
  public:
-  // `chunk` limits how many bytes one read returns, so tests can split input
-  // at every position.
-  explicit StringSource(std::string_view bytes, size_t chunk = static_cast<size_t>(-1))
-      : all_(bytes), bytes_(bytes), chunk_(chunk) {}
-  size_t read(char* buffer, size_t capacity, bool& error) override;
+  explicit MemorySource(std::string_view bytes) : all_(bytes), rest_(bytes) {}
+  ReadResult read(char* buffer, size_t capacity) override;
   bool rewind() override {
-    bytes_ = all_;
+    rest_ = all_;
     return true;
   }
 
  private:
   std::string_view all_;
-  std::string_view bytes_;
-  size_t chunk_;
+  std::string_view rest_;
+};
+
+// A source that reads the same bytes again after `rewind`, whatever it reads
+// from: a source that can go back (a regular file) is read again from its
+// start, anything else (a pipe) is replayed from the bytes kept while it was
+// read the first time. Refers to `source`, which must outlive it.
+class ReplaySource : public ByteSource {
+ public:
+  // `rereadable`: `source` gives its bytes again after its own `rewind`.
+  ReplaySource(ByteSource& source, bool rereadable) : source_(source), rereadable_(rereadable) {}
+  ReadResult read(char* buffer, size_t capacity) override;
+  // False when the source could not go back to its start.
+  bool rewind() override;
+
+ private:
+  ByteSource& source_;
+  bool rereadable_;
+  bool replaying_ = false;
+  std::string kept_;  // what a source that cannot go back gave so far
+  MemorySource replay_{std::string_view()};
 };
 
 // Where the bytes go.
@@ -66,16 +87,6 @@ class ByteSink {
   virtual ~ByteSink() = default;
   // Writes all `size` bytes; false on an error.
   virtual bool write(const char* data, size_t size) = 0;
-};
-
-// A sink that collects the bytes in memory.
-class StringSink : public ByteSink {
- public:
-  bool write(const char* data, size_t size) override {
-    bytes.append(data, size);
-    return true;
-  }
-  std::string bytes;
 };
 
 }  // namespace zuva

@@ -3,6 +3,8 @@
 #include <cassert>
 #include <cstring>
 
+#include "io/line_reader.h"
+
 namespace zuva {
 
 namespace {
@@ -157,6 +159,13 @@ bool Utf8Check::isUtf8(bool cutCountsAsWellFormed) const {
   if (illFormed_) return false;
   if (pendingSize_ > 0 && !cutCountsAsWellFormed) return false;
   return multibyte_ || pendingSize_ > 0;
+}
+
+bool contentIsUtf8(LineReader& lines) {
+  Utf8Check check;
+  std::string_view bytes;
+  while (!check.decided() && lines.nextBytes(bytes)) check.feed(bytes);
+  return !lines.readError() && check.isUtf8();
 }
 
 }  // namespace zuva

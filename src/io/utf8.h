@@ -11,6 +11,14 @@
 
 namespace zuva {
 
+class LineReader;
+
+// `c` with "A" to "Z" made lowercase; every other byte, those of 128 and
+// above included, as it is.
+constexpr char asciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 // The length of the well-formed sequence of 2 to 4 bytes at `p`, of which
 // `size` bytes are there, with its code point in `point`; 0 (and `point`
 // unset) for a byte below 128, bytes that start no well-formed sequence, or
@@ -90,5 +98,10 @@ class Utf8Check {
   bool illFormed_ = false;
   bool multibyte_ = false;  // a sequence of 2 to 4 bytes was seen
 };
+
+// The rule over the rest of the content of `lines` (after a byte-order mark,
+// up to a Ctrl-Z byte or the end). Stops reading once the answer is known;
+// false after a read error.
+bool contentIsUtf8(LineReader& lines);
 
 }  // namespace zuva

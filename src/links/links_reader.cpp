@@ -4,7 +4,7 @@
 
 #include "app/application.h"
 #include "app/console.h"
-#include "app/files.h"
+#include "io/utf8.h"
 
 namespace zuva {
 
@@ -12,21 +12,19 @@ namespace {
 
 constexpr size_t kLongestKeyword = 7;  // "#ignore"
 
-// Compares ignoring the letter case of "A" to "Z" only; other bytes, those of
-// 128 and above included, must be equal.
-bool equalsKeyword(std::string_view line, std::string_view keyword) {
+// True when `line` is `keyword` (lowercase) in any letter case of "A" to "Z";
+// other bytes, those of 128 and above included, must be equal.
+bool equalsAsciiLowercase(std::string_view line, std::string_view keyword) {
   if (line.size() != keyword.size()) return false;
-  for (size_t i = 0; i < line.size(); ++i) {
-    char c = line[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != keyword[i]) return false;
-  }
+  for (size_t i = 0; i < line.size(); ++i)
+    if (asciiLower(line[i]) != keyword[i]) return false;
   return true;
 }
 
-// Reads the links file, handing its entries to `visitor`; without a visitor,
-// stops looking at lines once the keywords are settled.
-LinksResult scanLinks(LineReader& lines, LinksVisitor* visitor) {
+// Reads the links file, handing its entries to `visitor` when there is one,
+// and counting them.
+LinksSummary scanLinks(LineReader& lines, LinksVisitor* visitor) {
+  LinksCount count;
   bool ignoreSeen = false;
   bool linksSeen = false;
   bool inLinks = false;
@@ -36,97 +34,86 @@ LinksResult scanLinks(LineReader& lines, LinksVisitor* visitor) {
   bool gathering = false;
   LinePiece piece;
   while (lines.nextPiece(piece)) {
-    if (!gathering) gathered.clear();
-    // A line longer than any keyword is an entry; only a visitor needs more
-    // of it than that, and before the first keyword it is wrong already.
+    std::string_view line = piece.bytes;
     if (gathering || !piece.endsLine) {
+      if (!gathering) gathered.clear();
+      // A line longer than any keyword is an entry; only a visitor needs
+      // more of it than that, and before the first keyword it is wrong
+      // already.
       if (visitor || gathered.size() <= kLongestKeyword)
         gathered.append(piece.bytes.data(), piece.bytes.size());
       if (!ignoreSeen && !linksSeen && gathered.size() > kLongestKeyword)
-        return LinksResult::entryBeforeKeyword;
-    }
-    if (!piece.endsLine) {
-      gathering = true;
-      continue;
-    }
-    std::string_view line = piece.bytes;
-    if (gathering) {
+        return {LinksResult::entryBeforeKeyword, count};
+      gathering = !piece.endsLine;
+      if (gathering) continue;
       line = gathered;
-      gathering = false;
     }
     if (line.empty()) continue;
-    if (equalsKeyword(line, "#ignore")) {
+    // Most lines are entries: only a short one starting with "#" is compared.
+    const bool mayBeKeyword = line.size() <= kLongestKeyword && line[0] == '#';
+    if (mayBeKeyword && equalsAsciiLowercase(line, "#ignore")) {
       inLinks = false;
       ignoreSeen = true;
-    } else if (equalsKeyword(line, "#links")) {
+    } else if (mayBeKeyword && equalsAsciiLowercase(line, "#links")) {
       inLinks = true;
       linksSeen = true;
     } else if (!ignoreSeen && !linksSeen) {
-      return LinksResult::entryBeforeKeyword;
-    } else if (!visitor) {
-      // Entries are not wanted, and once both keywords have appeared nothing
-      // later can make the file wrong but a failing read.
-      if (ignoreSeen && linksSeen) {
-        lines.skipRest();
-        break;
-      }
+      return {LinksResult::entryBeforeKeyword, count};
     } else if (inLinks) {
-      visitor->linkEntry(line);
+      ++count.links;
+      if (visitor) visitor->linkEntry(line);
     } else {
-      visitor->ignoreEntry(line);
+      ++count.ignoreEntries;
+      if (visitor) visitor->ignoreEntry(line);
     }
   }
-  if (lines.readError()) return LinksResult::readError;
-  return ignoreSeen && linksSeen ? LinksResult::ok : LinksResult::missingKeyword;
+  if (lines.readError()) return {LinksResult::readError, count};
+  return {ignoreSeen && linksSeen ? LinksResult::ok : LinksResult::missingKeyword, count};
 }
 
 }  // namespace
 
-LinksResult readLinks(LineReader& lines, LinksVisitor& visitor) {
+LinksSummary readLinks(LineReader& lines, LinksVisitor& visitor) {
   return scanLinks(lines, &visitor);
 }
 
-LinksResult checkLinks(LineReader& lines) { return scanLinks(lines, nullptr); }
+LinksSummary checkLinks(LineReader& lines) { return scanLinks(lines, nullptr); }
 
-LinksResult readLinks(LineReader& lines, StringList& ignoreList, StringList& linkList) {
-  LinksCollector collector(ignoreList, linkList);
-  return readLinks(lines, collector);
+LinksResult LinksFile::check() {
+  LineReader lines(source_);
+  const LinksSummary checked = checkLinks(lines);
+  count_ = checked.count;
+  return checked.result;
 }
 
-InputFile Application::openLinksFile() {
-  InputFile file = InputFile::open(linksPath);
-  if (!file.isOpen()) fatalStop("Could not open " + linksPath + " file for reading");
-  return file;
+LinksResult LinksFile::read(LinksVisitor& visitor) {
+  if (!source_.rewind()) return LinksResult::readError;
+  LineReader lines(source_);
+  const LinksSummary reread = readLinks(lines, visitor);
+  // Any other result, or other numbers, than the check's: the file changed.
+  if (reread.result != LinksResult::ok || !(reread.count == count_)) return LinksResult::readError;
+  return LinksResult::ok;
 }
 
-void Application::reportLinksResult(LinksResult result) {
-  switch (result) {
+bool LinksFile::isUtf8() {
+  if (!source_.rewind()) return false;
+  LineReader lines(source_);
+  return contentIsUtf8(lines);
+}
+
+// The part of both page commands that reads the links file the first time.
+void Application::readLinksFile(LinksFile& links) {
+  switch (links.check()) {
     case LinksResult::ok:
       printLine("read link file successfuly");
       return;
     case LinksResult::entryBeforeKeyword:
-      fatalStop("did not specify either #ignore or #links keywords in links file");
+      fatalStop(Failure::entryBeforeKeyword);
     case LinksResult::missingKeyword:
-      fatalStop("did not specify eiter #ignore or #links keywords in links file");
+      fatalStop(Failure::missingKeyword);
     case LinksResult::readError:
-      fatalStop("Could not read " + linksPath + " file");
+      fatalStop(Failure::cannotRead, linksPath);
   }
-}
-
-void Application::readLinksFile(InputFile& file, StringList& ignoreList, StringList& linkList) {
-  LineReader lines(file);
-  LinksResult result = readLinks(lines, ignoreList, linkList);
-  file.close();
-  reportLinksResult(result);
-}
-
-void Application::rereadLinksFile(InputFile& file, LinksVisitor& visitor) {
-  bool ok = file.rewind();
-  if (ok) {
-    LineReader lines(file);
-    ok = readLinks(lines, visitor) == LinksResult::ok;
-  }
-  if (!ok) reportLinksResult(LinksResult::readError);
 }
 
 }  // namespace zuva

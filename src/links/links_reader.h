@@ -7,10 +7,11 @@
 // no entry may come before the first keyword.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
-#include "links/line_reader.h"
-#include "links/string_list.h"
+#include "io/bytes.h"
+#include "io/line_reader.h"
 
 namespace zuva {
 
@@ -18,7 +19,7 @@ enum class LinksResult {
   ok,
   entryBeforeKeyword,  // an entry came before any keyword; reading stopped there
   missingKeyword,      // the input ended without both keywords
-  readError,           // the source failed
+  readError,           // the source failed, or gave other entries than before
 };
 
 // Receives the entries of a links file in file order, as they are read.
@@ -30,37 +31,55 @@ class LinksVisitor {
   virtual void linkEntry(std::string_view entry) = 0;
 };
 
-// Appends the entries to two lists, which must outlive it.
-class LinksCollector : public LinksVisitor {
- public:
-  LinksCollector(StringList& ignoreList, StringList& linkList)
-      : ignoreList_(ignoreList), linkList_(linkList) {}
-  void ignoreEntry(std::string_view entry) override { ignoreList_.append(entry); }
-  void linkEntry(std::string_view entry) override { linkList_.append(entry); }
-
- private:
-  StringList& ignoreList_;
-  StringList& linkList_;
+// How many entries each section of a links file has.
+struct LinksCount {
+  size_t ignoreEntries = 0;
+  size_t links = 0;
+  bool operator==(const LinksCount& other) const {
+    return ignoreEntries == other.ignoreEntries && links == other.links;
+  }
 };
 
-// Counts the links, for a reader that needs their number before their bytes.
-class LinkCounter : public LinksVisitor {
- public:
-  void ignoreEntry(std::string_view) override {}
-  void linkEntry(std::string_view) override { ++links; }
-  size_t links = 0;
+// What a read of a links file found: the result, and the entries counted
+// (when ok, all of them).
+struct LinksSummary {
+  LinksResult result;
+  LinksCount count;
 };
 
 // Reads the links file from `lines`, handing every entry to `visitor`. On an
 // error the entries before it have been handed over already.
-LinksResult readLinks(LineReader& lines, LinksVisitor& visitor);
+LinksSummary readLinks(LineReader& lines, LinksVisitor& visitor);
 
-// Reads the links file from `lines` as `readLinks` does, for the result alone:
-// what follows the keywords is read through but not split into entries.
-LinksResult checkLinks(LineReader& lines);
+// Reads the links file from `lines` as `readLinks` does, only counting the
+// entries: a long entry is not gathered whole.
+LinksSummary checkLinks(LineReader& lines);
 
-// Appends the entries of the links file read from `lines` to `ignoreList` and
-// `linkList`, in file order.
-LinksResult readLinks(LineReader& lines, StringList& ignoreList, StringList& linkList);
+// A links file that a command reads more than once: first checked, then read
+// again from its start as often as needed, each later read finding the
+// entries the check found. Refers to `source`, which must outlive it.
+class LinksFile {
+ public:
+  // `rereadable`: `source` gives the same bytes again after its `rewind`
+  // (unless the file changes meanwhile); anything else is kept while it is
+  // checked and replayed from memory.
+  LinksFile(ByteSource& source, bool rereadable) : source_(source, rereadable) {}
+
+  // The first read, from the source's current position.
+  LinksResult check();
+  // After a successful check: how many entries each section has.
+  const LinksCount& count() const { return count_; }
+  // Reads the file again from its start, handing every entry to `visitor`;
+  // readError when it cannot go back, its read fails, or it finds another
+  // number of entries in a section than the check did (the file changed).
+  LinksResult read(LinksVisitor& visitor);
+  // Reads the content again from its start and tells whether it is UTF-8
+  // (see io/utf8.h); false when that read fails.
+  bool isUtf8();
+
+ private:
+  ReplaySource source_;
+  LinksCount count_;
+};
 
 }  // namespace zuva

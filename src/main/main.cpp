@@ -4,13 +4,13 @@
 
 #include "app/application.h"
 #include "app/console.h"
-#include "app/platform.h"
+#include "io/platform.h"
 
 namespace {
 
 // Every allocation that fails, wherever it is asked for, ends the run here
 // with a message and status 1 rather than an abort.
-void outOfMemory() { zuva::fatalStop("Not enough memory"); }
+void outOfMemory() { zuva::fatalStop(zuva::Failure::outOfMemory); }
 
 }  // namespace
 
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
       outOfMemory();
     }
-    zuva::waitForKey();
+    zuva::platform::waitForKey();
   }
   return 0;
 }

@@ -125,9 +125,7 @@ bool startsWithScheme(std::string_view address, size_t pos, std::string_view sch
            (address[pos] == '\t' || address[pos] == '\n' || address[pos] == '\r'))
       ++pos;
     if (pos == address.size()) return false;
-    char c = address[pos++];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != want) return false;
+    if (asciiLower(address[pos++]) != want) return false;
   }
   return true;
 }

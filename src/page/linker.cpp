@@ -6,6 +6,7 @@
 
 #include "io/utf8.h"
 #include "page/escape.h"
+#include "page/frame.h"
 
 namespace zuva {
 
@@ -18,8 +19,6 @@ constexpr double kScale = 3.0518509447574615e-05;
 
 // A browser collapses runs of blanks; this keeps a blank background standing.
 constexpr std::string_view kBlank = "&nbsp;";
-constexpr std::string_view kOpenStart = "<a href='";
-constexpr std::string_view kOpenEnd = "'>";
 constexpr std::string_view kClose = "</a>";
 
 // The most one character adds to a page besides its tag: "&nbsp;" or its
@@ -30,22 +29,11 @@ constexpr size_t kSlack =
 
 }  // namespace
 
-PickSource& PickSource::process() {
-  static PickSource source;
-  return source;
-}
-
 size_t pickIndex(int r, size_t n) {
   return static_cast<size_t>((r * kScale) * static_cast<double>(n));
 }
 
-DrawableLinks::DrawableLinks(size_t linkCount) : linkCount_(linkCount), keptForValue_(kValues, 0) {}
-
-DrawableLinks::DrawableLinks(const StringList& ignoreList, const StringList& linkList)
-    : DrawableLinks(linkList.size()) {
-  for (size_t i = 0; i < ignoreList.size(); ++i) ignoreEntry(ignoreList[i]);
-  for (size_t i = 0; i < linkList.size(); ++i) linkEntry(linkList[i]);
-}
+DrawableLinks::DrawableLinks(size_t linkCount) : linkCount_(linkCount), linkForValue_(kValues, 0) {}
 
 void DrawableLinks::ignoreEntry(std::string_view entry) {
   // A longer entry matches no character, and a repeated one adds nothing: a
@@ -58,9 +46,7 @@ void DrawableLinks::ignoreEntry(std::string_view entry) {
     ignoredPoints_[point / 64] |= uint64_t{1} << (point % 64);
     return;
   }
-  bool& known = ignored_[static_cast<unsigned char>(entry[0])];
-  if (!known) ignoreList_.append(entry);
-  known = true;
+  ignored_[static_cast<unsigned char>(entry[0])] = true;
 }
 
 void DrawableLinks::linkEntry(std::string_view entry) {
@@ -70,54 +56,30 @@ void DrawableLinks::linkEntry(std::string_view entry) {
   if (seen_ > linkCount_ || nextValue_ == kValues ||
       pickIndex(static_cast<int>(nextValue_), linkCount_) != index)
     return;
-  const auto keptIndex = static_cast<uint32_t>(kept_.size());
-  kept_.append(entry);
+  const auto drawableIndex = static_cast<uint32_t>(drawable_.size());
+  drawable_.append(entry);
   while (nextValue_ < kValues && pickIndex(static_cast<int>(nextValue_), linkCount_) == index)
-    keptForValue_[nextValue_++] = keptIndex;
+    linkForValue_[nextValue_++] = drawableIndex;
 }
-
-CharacterLinker::CharacterLinker(const StringList& linkList, const StringList& ignoreList,
-                                 PickSource& source)
-    : CharacterLinker(DrawableLinks(ignoreList, linkList), source) {}
 
 CharacterLinker::CharacterLinker(DrawableLinks links, PickSource& source)
     : links_(std::move(links)), source_(source) {
   // Without links every linked character gets an empty address.
-  const StringList& kept = links_.kept();
-  size_t tags = kept.empty() ? 1 : kept.size();
+  const StringList& drawable = links_.drawable();
+  size_t tags = drawable.empty() ? 1 : drawable.size();
   std::string scratch;
   for (size_t i = 0; i < tags; ++i) {
     size_t begin = openTags_.size();
-    openTags_.append(kOpenStart);
-    if (!kept.empty()) openTags_.append(addressAttribute(kept[i], scratch));
-    openTags_.append(kOpenEnd);
+    openTags_.append(kLinkStart);
+    if (!drawable.empty()) openTags_.append(addressAttribute(drawable[i], scratch));
+    openTags_.append(kLinkStartEnd);
     tagSpans_.push_back({begin, openTags_.size() - begin});
     if (openTags_.size() - begin > longestTag_) longestTag_ = openTags_.size() - begin;
   }
   openTags_.append(kCopyPadding, '\0');
 }
 
-std::string CharacterLinker::pickLink() {
-  const int r = source_.next();
-  if (links_.kept().empty()) return std::string();
-  return std::string(links_.kept()[links_.keptForValue()[r]]);
-}
-
-bool CharacterLinker::isIgnored(std::string_view c) const {
-  if (c.size() == 1) return links_.ignores(c[0]);
-  return utf8_ && c.size() == utf8SequenceAt(c) && c.size() > 1 &&
-         links_.ignoresCodePoint(utf8CodePoint(c.data(), c.size()));
-}
-
-std::string CharacterLinker::linkLine(std::string_view line) {
-  StringSink sink;
-  PageWriter out(sink);
-  linkPiece(line, out);
-  out.flush();
-  return std::move(sink.bytes);
-}
-
-void CharacterLinker::linkPiece(std::string_view bytes, PageWriter& out) {
+void CharacterLinker::linkLine(std::string_view bytes, PageWriter& out) {
   if (utf8_)
     linkCharacters<true>(bytes, out);
   else
@@ -137,7 +99,7 @@ void CharacterLinker::linkCharacters(std::string_view bytes, PageWriter& out) {
   const size_t widest = longestTag_ + kSlack;
   const size_t run = std::max<size_t>(out.capacity() / widest, 1);
   const char* const tags = openTags_.data();
-  const uint32_t* const tagForValue = links_.keptForValue().data();
+  const DrawableLinks::Picker picker = links_.picker();
   while (!bytes.empty()) {
     // Characters starting in the first `count` bytes; the last may end past them.
     const size_t count = bytes.size() < run ? bytes.size() : run;
@@ -149,9 +111,9 @@ void CharacterLinker::linkCharacters(std::string_view bytes, PageWriter& out) {
       size_t length = 0;
       if (kUtf8 && static_cast<unsigned char>(c) >= 0x80)
         length = decodeUtf8(bytes.data() + i, bytes.size() - i, point);
-      const bool linked = length > 0 ? !links_.ignoresCodePoint(point) : !links_.ignores(c);
+      const bool linked = length > 0 ? !links_.isIgnoredCodePoint(point) : !links_.isIgnored(c);
       if (linked) {
-        const TagSpan& tag = tagSpans_[tagForValue[source_.next()]];
+        const TagSpan& tag = tagSpans_[picker.pickLink(source_)];
         p = copyPadded(p, tags + tag.begin, tag.size);
       }
       if (length > 0) {

@@ -13,11 +13,13 @@
 
 namespace zuva {
 
-// The pseudo-random source that draws the links. Every run starts from the
-// same state, so the same inputs give the same page.
+// The pseudo-random source that draws the links. Every run starts it from
+// kInitialState, so the same inputs give the same page.
 class PickSource {
  public:
   static constexpr uint32_t kInitialState = 1;
+
+  explicit PickSource(uint32_t state) : state_(state) {}
 
   // The next value, from 0 to 32767.
   int next() {
@@ -25,11 +27,8 @@ class PickSource {
     return static_cast<int>((state_ >> 16) & 0x7FFF);
   }
 
-  // The one source of the process, set to the initial state at start-up.
-  static PickSource& process();
-
  private:
-  uint32_t state_ = kInitialState;
+  uint32_t state_;
 };
 
 // The index of the link that the drawn value `r` selects among `n` links; it
@@ -47,8 +46,6 @@ class DrawableLinks : public LinksVisitor {
   static constexpr size_t kValues = 32768;
 
   explicit DrawableLinks(size_t linkCount);
-  // The same, from whole lists.
-  DrawableLinks(const StringList& ignoreList, const StringList& linkList);
 
   void ignoreEntry(std::string_view entry) override;
   void linkEntry(std::string_view entry) override;
@@ -56,16 +53,30 @@ class DrawableLinks : public LinksVisitor {
   // True when exactly `linkCount` links have been handed over.
   bool complete() const { return seen_ == linkCount_; }
   // True when the picture character `c`, one byte, is an ignore entry.
-  bool ignores(char c) const { return ignored_[static_cast<unsigned char>(c)]; }
+  bool isIgnored(char c) const { return ignored_[static_cast<unsigned char>(c)]; }
   // True when an ignore entry is the UTF-8 sequence of the code point `point`.
-  bool ignoresCodePoint(uint32_t point) const {
+  bool isIgnoredCodePoint(uint32_t point) const {
     return !ignoredPoints_.empty() && (ignoredPoints_[point / 64] >> (point % 64) & 1);
   }
-  const StringList& ignoreList() const { return ignoreList_; }
-  // The links kept, in list order.
-  const StringList& kept() const { return kept_; }
-  // For each value, the entry of `kept` it selects (when complete).
-  const std::vector<uint32_t>& keptForValue() const { return keptForValue_; }
+  // The links that some value selects, in list order.
+  const StringList& drawable() const { return drawable_; }
+  // Picks the links: a view of the table from value to link, valid while
+  // these links live. A hot loop keeps it in a local, where the table's
+  // address stays in a register however many bytes the loop writes.
+  class Picker {
+   public:
+    explicit Picker(const uint32_t* linkForValue) : linkForValue_(linkForValue) {}
+    // The entry of `drawable` that the value `r`, from 0 to 32767, selects
+    // (when complete and not empty).
+    uint32_t linkFor(int r) const { return linkForValue_[r]; }
+    // Draws a value from `source` and returns the entry of `drawable` it
+    // selects; a value is drawn on every call, also without links (then 0).
+    uint32_t pickLink(PickSource& source) const { return linkFor(source.next()); }
+
+   private:
+    const uint32_t* linkForValue_;
+  };
+  Picker picker() const { return Picker(linkForValue_.data()); }
 
  private:
   size_t linkCount_;
@@ -75,48 +86,31 @@ class DrawableLinks : public LinksVisitor {
   // One bit per code point, made when the first such entry comes: however
   // many there are, they cost at most this.
   std::vector<uint64_t> ignoredPoints_;
-  StringList ignoreList_;
-  StringList kept_;
+  StringList drawable_;
   // A lookup instead of a multiplication in double precision and a
   // conversion for every linked character (generate, 4 MiB picture: 113
   // million instructions, 136 million without it).
-  std::vector<uint32_t> keptForValue_;
+  std::vector<uint32_t> linkForValue_;
 };
 
-// Links the characters of picture lines. Refers to the source, which must
-// outlive it.
+// Links the characters of picture lines, drawing from `source`, which must
+// outlive it: the run owns the one source of its draws.
 class CharacterLinker {
  public:
-  explicit CharacterLinker(DrawableLinks links, PickSource& source = PickSource::process());
-  // Copies what it needs of the lists, which it does not change.
-  CharacterLinker(const StringList& linkList, const StringList& ignoreList,
-                  PickSource& source = PickSource::process());
-
-  // Draws a value and returns a copy of the link it selects; the empty string
-  // when there are no links.
-  std::string pickLink();
+  CharacterLinker(DrawableLinks links, PickSource& source);
 
   // Reads the picture as UTF-8 (see io/utf8.h) or, by default, one byte,
   // one character.
   void setUtf8(bool utf8) { utf8_ = utf8; }
 
-  // True when `c`, one picture character, is an entry of the ignore list: a
-  // one-byte string, or in a UTF-8 picture one well-formed sequence of 2 to 4
-  // bytes.
-  bool isIgnored(std::string_view c) const;
-
-  // The converted line as a new string: every character that is not ignored
-  // inside "<a href='" + its drawn link (see escape.h) + "'>" and "</a>", a
-  // blank as "&nbsp;", in a UTF-8 picture a sequence of 2 to 4 bytes as its
-  // numeric character reference, other bytes as they are. `line` has no
-  // line end.
-  std::string linkLine(std::string_view line);
-
-  // Writes the conversion of `bytes`, a piece of a line, to `out`: the same
-  // bytes as linkLine, without holding the whole line. A piece must not end
-  // inside a UTF-8 sequence that the rest of the line completes (LineReader's
-  // pieces never do).
-  void linkPiece(std::string_view bytes, PageWriter& out);
+  // Writes the conversion of `bytes`, a line or a piece of one (without its
+  // line end), to `out`: every character that is not ignored inside
+  // "<a href='" + its drawn link (see escape.h) + "'>" and "</a>", a blank as
+  // "&nbsp;", in a UTF-8 picture a sequence of 2 to 4 bytes as its numeric
+  // character reference, other bytes as they are. A piece must not end inside
+  // a UTF-8 sequence that the rest of the line completes (LineReader's pieces
+  // never do); then the pieces of a line give the bytes the whole line gives.
+  void linkLine(std::string_view bytes, PageWriter& out);
 
  private:
   template <bool kUtf8>
@@ -127,7 +121,7 @@ class CharacterLinker {
   PickSource& source_;
   // The opening tag "<a href='" + link + "'>" of every link kept, the link
   // written for the attribute (see escape.h), side by side, and where each
-  // one is in openTags_; in the order of links_.kept().
+  // one is in openTags_; in the order of links_.drawable().
   struct TagSpan {
     size_t begin;
     size_t size;

@@ -13,7 +13,7 @@ void writePageBody(LineReader& lines, CharacterLinker& linker, PageWriter& out,
       out.write(lineEnd);
     }
     firstLine = false;
-    linker.linkPiece(piece.bytes, out);
+    linker.linkLine(piece.bytes, out);
     atLineStart = piece.endsLine;
   }
 }

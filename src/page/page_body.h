@@ -1,7 +1,7 @@
 // Streaming a whole picture into a page body.
 #pragma once
 
-#include "links/line_reader.h"
+#include "io/line_reader.h"
 #include "page/linker.h"
 #include "page/page_writer.h"
 

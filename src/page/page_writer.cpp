@@ -1,5 +1,7 @@
 #include "page/page_writer.h"
 
+#include <cassert>
+
 namespace zuva {
 
 PageWriter::PageWriter(ByteSink& sink, size_t capacity) : sink_(sink), buffer_(capacity) {}
@@ -10,6 +12,7 @@ void PageWriter::handOver() {
 }
 
 bool PageWriter::flush() {
+  assert(roomEnd_ == nullptr && "room not committed");
   handOver();
   return !failed_;
 }

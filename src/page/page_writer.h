@@ -1,6 +1,7 @@
 // Buffered output of page bytes.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
@@ -18,9 +19,14 @@ namespace zuva {
 // lands there is overwritten by what comes next, or lies past the committed
 // end).
 constexpr size_t kCopyPadding = 64;
+constexpr size_t kCopyBlock = kCopyPadding / 2;
+// The first block covers sizes up to kCopyPadding, and a later block starts
+// before `size` and ends at most kCopyBlock past it.
+static_assert(kCopyBlock > 0 && kCopyBlock <= kCopyPadding, "copyPadded stays in its padding");
 inline char* copyPadded(char* to, const char* from, size_t size) {
-  std::memcpy(to, from, 64);
-  for (size_t k = 64; k < size; k += 32) std::memcpy(to + k, from + k, 32);
+  std::memcpy(to, from, kCopyPadding);
+  for (size_t k = kCopyPadding; k < size; k += kCopyBlock)
+    std::memcpy(to + k, from + k, kCopyBlock);
   return to + size;
 }
 
@@ -39,6 +45,7 @@ class PageWriter {
 
   void write(std::string_view bytes) { write(bytes.data(), bytes.size()); }
   void write(const char* data, size_t size) {
+    assert(roomEnd_ == nullptr && "room not committed");
     if (size <= buffer_.size() - used_) {
       std::memcpy(buffer_.data() + used_, data, size);
       used_ += size;
@@ -54,9 +61,16 @@ class PageWriter {
   // call.
   char* room(size_t size) {
     if (size > buffer_.size() - used_) makeRoom(size);
+    assert(size <= buffer_.size() - used_);
+    roomEnd_ = buffer_.data() + used_ + size;
     return buffer_.data() + used_;
   }
-  void commit(const char* end) { used_ = static_cast<size_t>(end - buffer_.data()); }
+  void commit(const char* end) {
+    assert(roomEnd_ != nullptr && "commit without room");
+    assert(end >= buffer_.data() + used_ && end <= roomEnd_);
+    used_ = static_cast<size_t>(end - buffer_.data());
+    roomEnd_ = nullptr;
+  }
   // Hands everything buffered to the sink; false if any write so far failed.
   bool flush();
   // True once a write has failed.
@@ -72,6 +86,7 @@ class PageWriter {
   ByteSink& sink_;
   ByteBuffer buffer_;
   size_t used_ = 0;
+  char* roomEnd_ = nullptr;  // the end of the room handed out and not committed yet
   bool failed_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "io/line_reader.h"
 #include "io/utf8.h"
 
 namespace zuva {
@@ -14,24 +15,6 @@ namespace {
 constexpr size_t kHeldBytes = PictureText::kWindow + 3 + 1;
 
 }  // namespace
-
-bool contentIsUtf8(LineReader& lines) {
-  Utf8Check check;
-  std::string_view bytes;
-  while (!check.decided() && lines.nextBytes(bytes)) check.feed(bytes);
-  return !lines.readError() && check.isUtf8();
-}
-
-bool entriesAreUtf8(const StringList& ignoreList, const StringList& linkList) {
-  Utf8Check check;
-  for (const StringList* list : {&ignoreList, &linkList}) {
-    for (size_t i = 0; i < list->size(); ++i) {
-      check.feed((*list)[i]);
-      check.feed("\n");
-    }
-  }
-  return check.isUtf8();
-}
 
 PictureText::PictureText(ByteSource& source, bool rereadable) : source_(source) {
   if (!rereadable) {
@@ -50,13 +33,14 @@ void PictureText::decideOnWindow() {
   held_.resize(kHeldBytes);
   size_t size = 0;
   while (size < held_.size()) {
-    const size_t n = source_.read(&held_[size], held_.size() - size, error_);
-    if (n == 0) break;
-    size += n;
+    const ReadResult result = source_.read(&held_[size], held_.size() - size);
+    error_ = error_ || result.failed;
+    if (result.size == 0) break;
+    size += result.size;
   }
   held_.resize(size);
 
-  StringSource heldSource(held_);
+  MemorySource heldSource(held_);
   LineReader lines(heldSource);
   Utf8Check check;
   size_t content = 0;
@@ -70,7 +54,7 @@ void PictureText::decideOnWindow() {
   utf8_ = check.isUtf8(content > kWindow);
 }
 
-size_t PictureText::read(char* buffer, size_t capacity, bool& error) {
+ReadResult PictureText::read(char* buffer, size_t capacity) {
   if (handedOn_ < held_.size()) {
     const size_t n = std::min(capacity, held_.size() - handedOn_);
     std::memcpy(buffer, held_.data() + handedOn_, n);
@@ -80,13 +64,10 @@ size_t PictureText::read(char* buffer, size_t capacity, bool& error) {
       std::string().swap(held_);
       handedOn_ = 0;
     }
-    return n;
+    return {n, false};
   }
-  if (error_) {
-    error = true;
-    return 0;
-  }
-  return source_.read(buffer, capacity, error);
+  if (error_) return {0, true};
+  return source_.read(buffer, capacity);
 }
 
 }  // namespace zuva

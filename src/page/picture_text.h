@@ -1,25 +1,13 @@
-// Whether a text is read as UTF-8 (the rule in io/utf8.h), decided on what
-// can be known of it before its page is written.
+// A picture and whether it is read as UTF-8 (the rule in io/utf8.h), decided
+// on what can be known of it before its page is written.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
 #include "io/bytes.h"
-#include "links/line_reader.h"
-#include "links/string_list.h"
 
 namespace zuva {
-
-// The rule over the rest of the content of `lines` (after a byte-order mark,
-// up to a Ctrl-Z byte or the end). Stops reading once the answer is known;
-// false after a read error.
-bool contentIsUtf8(LineReader& lines);
-
-// The rule over the content of a links file that was read into these lists:
-// the keyword lines, empty lines and line ends that the lists leave out are
-// bytes below 128, which end any sequence, as the line ends do.
-bool entriesAreUtf8(const StringList& ignoreList, const StringList& linkList);
 
 // A picture, and whether its characters are read as UTF-8. A picture that
 // can be read again is decided on its whole content, then read from its
@@ -39,7 +27,7 @@ class PictureText : public ByteSource {
   // The picture's bytes: those held first, then the rest of the source. A
   // failed read of the source, and a source that could not go back to its
   // start, are a read error.
-  size_t read(char* buffer, size_t capacity, bool& error) override;
+  ReadResult read(char* buffer, size_t capacity) override;
 
  private:
   void decideOnWindow();

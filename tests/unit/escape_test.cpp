@@ -5,8 +5,10 @@
 #include <string>
 #include <utility>
 
-#include "linktest/test_page.h"
+#include "linktest/contact_sheet.h"
 #include "page/linker.h"
+#include "support/bytes.h"
+#include "support/links.h"
 
 namespace zuva {
 namespace {
@@ -126,7 +128,7 @@ TEST(Escape, TheTestPageWritesEachAddressForEachPlace) {
     links.append(c.bytes);
     StringSink sink;
     PageWriter out(sink);
-    writeTestBody(links, out, "\n");
+    writeContactSheetBody(links, out, "\n");
     out.flush();
     EXPECT_EQ(sink.bytes, "<a href='" + c.attribute + "'>" + c.text + " </a> <br>\n<br><img src='" +
                               c.attribute +
@@ -140,9 +142,9 @@ TEST(Escape, TheGeneratedPageLinksToEachAddressAsAnAttribute) {
     StringList links;
     links.append(c.bytes);
     StringList none;
-    PickSource source;
-    CharacterLinker linker(links, none, source);
-    EXPECT_EQ(linker.linkLine("x"), "<a href='" + c.attribute + "'>x</a>") << c.bytes;
+    PickSource source(PickSource::kInitialState);
+    CharacterLinker linker(drawableLinks({none, links}), source);
+    EXPECT_EQ(linkLine(linker, "x"), "<a href='" + c.attribute + "'>x</a>") << c.bytes;
   }
 }
 

@@ -1,9 +1,12 @@
-#include "links/line_reader.h"
+#include "io/line_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "support/bytes.h"
+#include "support/links.h"
 
 namespace zuva {
 namespace {
@@ -13,7 +16,7 @@ std::vector<std::string> readAllLines(std::string_view input, size_t chunk, size
   LineReader reader(source, bufferSize);
   std::vector<std::string> lines;
   std::string line;
-  while (reader.readLine(line)) lines.push_back(line);
+  while (readLine(reader, line)) lines.push_back(line);
   EXPECT_FALSE(reader.readError());
   return lines;
 }
@@ -93,16 +96,13 @@ TEST(LineReader, LongLineComesInBoundedPieces) {
 
 class FailingSource : public ByteSource {
  public:
-  size_t read(char* buffer, size_t capacity, bool& error) override {
-    if (sent_) {
-      error = true;
-      return 0;
-    }
+  ReadResult read(char* buffer, size_t capacity) override {
+    if (sent_) return {0, true};
     sent_ = true;
     std::string_view bytes = "ab\ncd";
     size_t n = std::min(capacity, bytes.size());
     bytes.copy(buffer, n);
-    return n;
+    return {n, false};
   }
 
  private:
@@ -113,9 +113,9 @@ TEST(LineReader, ReadErrorIsReportedNotTakenForTheEnd) {
   FailingSource source;
   LineReader reader(source);
   std::string line;
-  ASSERT_TRUE(reader.readLine(line));
+  ASSERT_TRUE(readLine(reader, line));
   EXPECT_EQ(line, "ab");
-  while (reader.readLine(line)) {
+  while (readLine(reader, line)) {
   }
   EXPECT_TRUE(reader.readError());
 }

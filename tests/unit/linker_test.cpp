@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "support/bytes.h"
+#include "support/links.h"
+
 namespace zuva {
 namespace {
 
@@ -15,7 +18,7 @@ StringList listOf(std::vector<std::string> entries) {
 }
 
 TEST(PickSource, StartsFromTheSameStateEveryTime) {
-  PickSource source;
+  PickSource source(PickSource::kInitialState);
   const int expected[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962, 24464};
   for (int value : expected) EXPECT_EQ(source.next(), value);
 }
@@ -40,12 +43,12 @@ TEST(DrawableLinks, KeepsExactlyTheLinksSomeValueSelects) {
     for (int r = 0; r < 32768; ++r) {
       const size_t index = pickIndex(r, n);
       selected[index] = true;
-      ASSERT_EQ(links.kept()[links.keptForValue()[r]], std::to_string(index))
+      ASSERT_EQ(links.drawable()[links.picker().linkFor(r)], std::to_string(index))
           << n << ", value " << r;
     }
     size_t keptCount = 0;
     for (bool s : selected) keptCount += s;
-    EXPECT_EQ(links.kept().size(), keptCount) << n;
+    EXPECT_EQ(links.drawable().size(), keptCount) << n;
   }
 }
 
@@ -58,46 +61,44 @@ TEST(DrawableLinks, IsCompleteOnlyWithTheCountedNumberOfLinks) {
   EXPECT_TRUE(fewer.complete());
   fewer.linkEntry("d");
   EXPECT_FALSE(fewer.complete());
-  EXPECT_EQ(fewer.kept().size(), 3u);
+  EXPECT_EQ(fewer.drawable().size(), 3u);
   EXPECT_TRUE(DrawableLinks(0).complete());
 }
 
-TEST(DrawableLinks, KeepsEachOneByteIgnoreEntryOnce) {
+TEST(DrawableLinks, IgnoresExactlyTheOneByteEntriesHowEverOftenRepeated) {
   DrawableLinks links(0);
   for (const char* entry : {"~", "ab", "~", "", " ", "~", "ab"}) links.ignoreEntry(entry);
-  ASSERT_EQ(links.ignoreList().size(), 2u);
-  EXPECT_EQ(links.ignoreList()[0], "~");
-  EXPECT_EQ(links.ignoreList()[1], " ");
+  for (int c = 0; c < 256; ++c)
+    EXPECT_EQ(links.isIgnored(static_cast<char>(c)), c == '~' || c == ' ') << c;
 }
 
-TEST(CharacterLinker, PickLinkDrawsOnEveryCallAndCopiesTheSelectedLink) {
+TEST(DrawableLinks, PickLinkDrawsOnEveryCallAndCopiesTheSelectedLink) {
   StringList links = listOf({"a", "b", "c"});
   StringList none;
-  PickSource source;
-  CharacterLinker linker(links, none, source);
+  PickSource source(PickSource::kInitialState);
+  const DrawableLinks drawable = drawableLinks({none, links});
   // 41, 18467, 6334, 26500 select 0, 1, 0, 2 of three.
-  EXPECT_EQ(linker.pickLink(), "a");
-  EXPECT_EQ(linker.pickLink(), "b");
-  EXPECT_EQ(linker.pickLink(), "a");
-  EXPECT_EQ(linker.pickLink(), "c");
+  EXPECT_EQ(pickLink(drawable, source), "a");
+  EXPECT_EQ(pickLink(drawable, source), "b");
+  EXPECT_EQ(pickLink(drawable, source), "a");
+  EXPECT_EQ(pickLink(drawable, source), "c");
 
-  PickSource emptySource;
-  CharacterLinker noLinks(none, none, emptySource);
-  EXPECT_EQ(noLinks.pickLink(), "");
+  PickSource emptySource(PickSource::kInitialState);
+  const DrawableLinks noLinks = drawableLinks({none, none});
+  EXPECT_EQ(pickLink(noLinks, emptySource), "");
   EXPECT_EQ(emptySource.next(), 18467);  // the empty list still drew a value
 }
 
-TEST(CharacterLinker, IgnoresOnlyOneByteEntriesAsWritten) {
+TEST(DrawableLinks, IgnoresOnlyOneByteEntriesAsWritten) {
   StringList ignore = listOf({"~", "X", "ab", " "});
   StringList links;
-  PickSource source;
-  CharacterLinker linker(links, ignore, source);
-  EXPECT_TRUE(linker.isIgnored("~"));
-  EXPECT_TRUE(linker.isIgnored("X"));
-  EXPECT_FALSE(linker.isIgnored("x"));
-  EXPECT_TRUE(linker.isIgnored(" "));
-  EXPECT_FALSE(linker.isIgnored("a"));
-  EXPECT_FALSE(linker.isIgnored("ab"));
+  const DrawableLinks linker = drawableLinks({ignore, links});
+  EXPECT_TRUE(isIgnored(linker, false, "~"));
+  EXPECT_TRUE(isIgnored(linker, false, "X"));
+  EXPECT_FALSE(isIgnored(linker, false, "x"));
+  EXPECT_TRUE(isIgnored(linker, false, " "));
+  EXPECT_FALSE(isIgnored(linker, false, "a"));
+  EXPECT_FALSE(isIgnored(linker, false, "ab"));
 }
 
 struct LinkLineCase {
@@ -152,9 +153,9 @@ const LinkLineCase kLinkLineCases[] = {
 TEST(CharacterLinker, LinkLineConvertsEveryCharacter) {
   for (const LinkLineCase& c : kLinkLineCases) {
     StringList ignore = listOf(c.ignore), links = listOf(c.links);
-    PickSource source, reference;
-    CharacterLinker linker(links, ignore, source);
-    EXPECT_EQ(linker.linkLine(c.line), c.converted) << c.name;
+    PickSource source(PickSource::kInitialState), reference(PickSource::kInitialState);
+    CharacterLinker linker(drawableLinks({ignore, links}), source);
+    EXPECT_EQ(linkLine(linker, c.line), c.converted) << c.name;
     for (int i = 0; i < c.draws; ++i) reference.next();
     EXPECT_EQ(source.next(), reference.next()) << c.name << ": wrong number of draws";
   }
@@ -165,30 +166,30 @@ TEST(CharacterLinker, PiecesGiveTheSameBytesAsWholeLines) {
   StringList links = listOf({"http://x/1", "http://x/22", "http://x/333"});
   std::string line;
   for (int i = 0; i < 5000; ++i) line += "~ #+*<"[i * 7 % 6];
-  PickSource wholeSource, pieceSource;
-  CharacterLinker whole(links, ignore, wholeSource);
-  CharacterLinker pieces(links, ignore, pieceSource);
+  PickSource wholeSource(PickSource::kInitialState), pieceSource(PickSource::kInitialState);
+  CharacterLinker whole(drawableLinks({ignore, links}), wholeSource);
+  CharacterLinker pieces(drawableLinks({ignore, links}), pieceSource);
   StringSink sink;
   PageWriter out(sink, 64);  // small, so tags straddle the buffer's end
   for (size_t at = 0; at < line.size(); at += 37)
-    pieces.linkPiece(std::string_view(line).substr(at, 37), out);
+    pieces.linkLine(std::string_view(line).substr(at, 37), out);
   ASSERT_TRUE(out.flush());
-  EXPECT_EQ(sink.bytes, whole.linkLine(line));
+  EXPECT_EQ(sink.bytes, linkLine(whole, line));
 }
 
 // Tags are copied in fixed-size blocks; around and past the block sizes, and
-// into a writer whose buffer is too small for even one tag (it grows), every
-// tag must come out whole.
+// into a writer whose buffer is too small for even one tag (it grows; a link
+// of 1000 bytes in a writer of 16), every tag must come out whole.
 TEST(CharacterLinker, TagsOfEveryLengthComeOutWholeInAnyWriter) {
   StringList ignore = listOf({"~"});
   std::string line;
   for (int i = 0; i < 3000; ++i) line += "~ #~~+ ~*"[i * 5 % 9];
   for (size_t length : {size_t{1}, size_t{52}, size_t{53}, size_t{54}, size_t{85}, size_t{86},
-                        size_t{87}, size_t{300}}) {
+                        size_t{87}, size_t{300}, size_t{1000}}) {
     StringList links = listOf({std::string(length, 'a'), std::string(length / 2 + 1, 'b'), "c"});
     // The conversion put together the plain way.
     std::string expected;
-    PickSource draws;
+    PickSource draws(PickSource::kInitialState);
     for (char c : line) {
       if (c == '~') {
         expected += c;
@@ -198,30 +199,16 @@ TEST(CharacterLinker, TagsOfEveryLengthComeOutWholeInAnyWriter) {
       expected += c == ' ' ? std::string("&nbsp;") : std::string(1, c);
       expected += "</a>";
     }
-    for (size_t capacity : {size_t{1}, size_t{100}, PageWriter::kDefaultCapacity}) {
-      PickSource source;
-      CharacterLinker linker(links, ignore, source);
+    for (size_t capacity : {size_t{1}, size_t{16}, size_t{100}, PageWriter::kDefaultCapacity}) {
+      PickSource source(PickSource::kInitialState);
+      CharacterLinker linker(drawableLinks({ignore, links}), source);
       StringSink sink;
       PageWriter out(sink, capacity);
-      linker.linkPiece(line, out);
+      linker.linkLine(line, out);
       ASSERT_TRUE(out.flush());
       EXPECT_EQ(sink.bytes, expected) << "link of " << length << ", capacity " << capacity;
     }
   }
-}
-
-TEST(CharacterLinker, ALinkLongerThanTheOutputBufferIsWrittenWhole) {
-  std::string longLink(1000, 'l');
-  StringList links = listOf({longLink});
-  StringList ignore;
-  PickSource source;
-  CharacterLinker linker(links, ignore, source);
-  StringSink sink;
-  PageWriter out(sink, 16);
-  linker.linkPiece("ab", out);
-  ASSERT_TRUE(out.flush());
-  std::string one = "<a href='" + longLink + "'>";
-  EXPECT_EQ(sink.bytes, one + "a</a>" + one + "b</a>");
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "support/bytes.h"
+#include "support/links.h"
+
 namespace zuva {
 namespace {
 
@@ -97,10 +100,10 @@ TEST(ReadLinks, FillsBothListsByTheKeywordRules) {
                    << c.name << ", chunk " << split.chunk << ", buffer " << split.bufferSize);
       StringSource source(c.file, split.chunk);
       LineReader lines(source, split.bufferSize);
-      StringList ignoreList, linkList;
-      EXPECT_EQ(readLinks(lines, ignoreList, linkList), c.result);
-      EXPECT_EQ(entries(ignoreList), c.ignore);
-      EXPECT_EQ(entries(linkList), c.links);
+      LinksEntries parsed;
+      EXPECT_EQ(readLinks(lines, parsed), c.result);
+      EXPECT_EQ(entries(parsed.ignoreList), c.ignore);
+      EXPECT_EQ(entries(parsed.linkList), c.links);
     }
   }
 }
@@ -110,7 +113,7 @@ TEST(CheckLinks, GivesTheResultOfReadingTheEntries) {
     for (Split split : kSplits) {
       StringSource source(c.file, split.chunk);
       LineReader lines(source, split.bufferSize);
-      EXPECT_EQ(checkLinks(lines), c.result) << c.name << ", chunk " << split.chunk;
+      EXPECT_EQ(checkLinks(lines).result, c.result) << c.name << ", chunk " << split.chunk;
     }
   }
 }
@@ -119,10 +122,9 @@ TEST(CheckLinks, GivesTheResultOfReadingTheEntries) {
 class FailingSource : public ByteSource {
  public:
   explicit FailingSource(std::string_view bytes) : bytes_(bytes) {}
-  size_t read(char* buffer, size_t capacity, bool& error) override {
-    size_t n = bytes_.read(buffer, capacity, error);
-    if (n == 0) error = true;
-    return n;
+  ReadResult read(char* buffer, size_t capacity) override {
+    const ReadResult result = bytes_.read(buffer, capacity);
+    return {result.size, result.size == 0};
   }
 
  private:
@@ -135,21 +137,21 @@ TEST(CheckLinks, ReadsThroughTheEntriesForAFailingRead) {
   for (Split split : kSplits) {
     FailingSource source(file);
     LineReader lines(source, split.bufferSize);
-    EXPECT_EQ(checkLinks(lines), LinksResult::readError) << split.bufferSize;
+    EXPECT_EQ(checkLinks(lines).result, LinksResult::readError) << split.bufferSize;
   }
   FailingSource source(file);
   LineReader lines(source);
-  StringList ignoreList, linkList;
-  EXPECT_EQ(readLinks(lines, ignoreList, linkList), LinksResult::readError);
+  LinksEntries parsed;
+  EXPECT_EQ(readLinks(lines, parsed), LinksResult::readError);
 }
 
 TEST(ReadLinks, StopsAtTheFirstEntryBeforeAKeyword) {
   StringSource source("stray\n#ignore\n#links\n");
   LineReader lines(source);
-  StringList ignoreList, linkList;
-  EXPECT_EQ(readLinks(lines, ignoreList, linkList), LinksResult::entryBeforeKeyword);
+  LinksEntries parsed;
+  EXPECT_EQ(readLinks(lines, parsed), LinksResult::entryBeforeKeyword);
   std::string rest;
-  ASSERT_TRUE(lines.readLine(rest));
+  ASSERT_TRUE(readLine(lines, rest));
   EXPECT_EQ(rest, "#ignore");
 }
 
@@ -162,11 +164,11 @@ TEST(ReadLinks, GivesUpOnAFirstLineTooLongForAKeyword) {
       SCOPED_TRACE(testing::Message() << start << ", buffer " << bufferSize);
       FailingSource first(file);
       LineReader firstLines(first, bufferSize);
-      StringList ignoreList, linkList;
-      EXPECT_EQ(readLinks(firstLines, ignoreList, linkList), LinksResult::entryBeforeKeyword);
+      LinksEntries parsed;
+      EXPECT_EQ(readLinks(firstLines, parsed), LinksResult::entryBeforeKeyword);
       FailingSource second(file);
       LineReader secondLines(second, bufferSize);
-      EXPECT_EQ(checkLinks(secondLines), LinksResult::entryBeforeKeyword);
+      EXPECT_EQ(checkLinks(secondLines).result, LinksResult::entryBeforeKeyword);
     }
   }
 }

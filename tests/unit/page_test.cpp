@@ -4,9 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "linktest/test_page.h"
+#include "linktest/contact_sheet.h"
 #include "page/frame.h"
 #include "page/page_body.h"
+#include "support/bytes.h"
+#include "support/links.h"
 
 namespace zuva {
 namespace {
@@ -47,8 +49,8 @@ TEST(PageBody, StreamsRowsWithSeparators) {
   links.append("L");
   for (const BodyCase& c : kBodyCases) {
     for (size_t chunk : {1, 2, 1000}) {
-      PickSource source;
-      CharacterLinker linker(links, ignore, source);
+      PickSource source(PickSource::kInitialState);
+      CharacterLinker linker(drawableLinks({ignore, links}), source);
       StringSource input(c.picture, chunk);
       LineReader lines(input, 8);
       StringSink sink;
@@ -62,8 +64,8 @@ TEST(PageBody, StreamsRowsWithSeparators) {
 
 TEST(PageBody, ARowSeparatorUsesTheGivenLineEnd) {
   StringList ignore, links;
-  PickSource source;
-  CharacterLinker linker(links, ignore, source);
+  PickSource source(PickSource::kInitialState);
+  CharacterLinker linker(drawableLinks({ignore, links}), source);
   StringSource input("\n\n");
   LineReader lines(input);
   StringSink sink;
@@ -80,7 +82,7 @@ TEST(TestPage, ThreeLinesPerLinkInListOrder) {
   links.append("x' onmouseover='y&<z>");
   StringSink sink;
   PageWriter out(sink);
-  writeTestBody(links, out, "\n");
+  writeContactSheetBody(links, out, "\n");
   out.flush();
   EXPECT_EQ(sink.bytes,
             "<a href='http://a/1.jpg'>http://a/1.jpg </a> <br>\n"
@@ -117,7 +119,7 @@ TEST(TestPage, SameBytesForAnyBufferLinkLengthAndLineEnd) {
       }
       StringSink sink;
       PageWriter out(sink, capacity);
-      writeTestBody(links, out, lineEnd);
+      writeContactSheetBody(links, out, lineEnd);
       out.flush();
       EXPECT_EQ(sink.bytes, expected)
           << "capacity " << capacity << ", line end of " << lineEnd.size();
@@ -145,8 +147,8 @@ TEST(PageWriter, AFailedWriteStaysFailedAndStopsTheBody) {
   FailingSink sink(1);
   PageWriter out(sink, 16);
   StringList ignore, links;
-  PickSource source;
-  CharacterLinker linker(links, ignore, source);
+  PickSource source(PickSource::kInitialState);
+  CharacterLinker linker(drawableLinks({ignore, links}), source);
   std::string picture(100000, '#');
   StringSource input(picture);
   LineReader lines(input, 64);
@@ -223,6 +225,34 @@ TEST(PageWriter, DroppedWithoutAFlushKeepsWhatWasHandedOver) {
     out.write("gh");
   }
   EXPECT_EQ(sink.bytes, "abcdef");
+}
+
+}  // namespace
+}  // namespace zuva
+
+namespace zuva {
+namespace {
+
+TEST(PageWriterDeathTest, TheRoomContractIsChecked) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "built without asserts";
+#else
+  StringSink sink;
+  EXPECT_DEATH(
+      {
+        PageWriter out(sink, 16);
+        char* p = out.room(4);
+        out.commit(p + 5);
+      },
+      "");
+  EXPECT_DEATH(
+      {
+        PageWriter out(sink, 16);
+        out.room(4);
+        out.write("x");
+      },
+      "room not committed");
+#endif
 }
 
 }  // namespace

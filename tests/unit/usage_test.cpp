@@ -7,6 +7,8 @@
 #include <string>
 
 #include "links/links_reader.h"
+#include "support/bytes.h"
+#include "support/links.h"
 
 namespace zuva {
 namespace {
@@ -35,8 +37,10 @@ TEST(Usage, ExampleLinksFileIsValid) {
   std::string file = usageLines(15, 19);
   StringSource source(file);
   LineReader lines(source);
-  StringList ignoreList, linkList;
-  ASSERT_EQ(readLinks(lines, ignoreList, linkList), LinksResult::ok);
+  LinksEntries parsed;
+  StringList& ignoreList = parsed.ignoreList;
+  StringList& linkList = parsed.linkList;
+  ASSERT_EQ(readLinks(lines, parsed), LinksResult::ok);
   ASSERT_EQ(ignoreList.size(), 1u);
   EXPECT_EQ(ignoreList[0], "~");
   ASSERT_EQ(linkList.size(), 2u);

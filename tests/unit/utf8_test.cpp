@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "links/line_reader.h"
+#include "io/line_reader.h"
 #include "page/escape.h"
 #include "page/linker.h"
 #include "page/page_body.h"
 #include "page/picture_text.h"
+#include "support/bytes.h"
+#include "support/links.h"
 
 namespace zuva {
 namespace {
@@ -151,14 +153,14 @@ TEST(Utf8Rule, TheCharacterReferencesAtTheEdgesOfEachLength) {
     // Linked and ignored alike.
     StringList ignore;
     ignore.append(c.sequence);
-    PickSource source;
-    CharacterLinker linker(links, ignore, source);
+    PickSource source(PickSource::kInitialState);
+    CharacterLinker linker(drawableLinks({ignore, links}), source);
     linker.setUtf8(true);
-    EXPECT_EQ(linker.linkLine(c.sequence + "#"), c.reference + "<a href='L'>#</a>");
+    EXPECT_EQ(linkLine(linker, c.sequence + "#"), c.reference + "<a href='L'>#</a>");
     StringList none;
-    CharacterLinker linkAll(links, none, source);
+    CharacterLinker linkAll(drawableLinks({none, links}), source);
     linkAll.setUtf8(true);
-    EXPECT_EQ(linkAll.linkLine(c.sequence), "<a href='L'>" + c.reference + "</a>");
+    EXPECT_EQ(linkLine(linkAll, c.sequence), "<a href='L'>" + c.reference + "</a>");
   }
 }
 
@@ -240,21 +242,22 @@ TEST(CharacterLinker, AUtf8PictureDrawsOnceForEachCharacterAndWritesItsReference
   StringList links;
   links.append("L");
   for (const Utf8LineCase& c : kUtf8Lines) {
-    PickSource source;
-    CharacterLinker linker(links, ignore, source);
+    PickSource source(PickSource::kInitialState);
+    CharacterLinker linker(drawableLinks({ignore, links}), source);
     linker.setUtf8(true);
-    EXPECT_EQ(linker.linkLine(c.line), c.converted) << c.name;
+    EXPECT_EQ(linkLine(linker, c.line), c.converted) << c.name;
   }
-  PickSource source;
-  CharacterLinker linker(links, ignore, source);
-  EXPECT_TRUE(linker.isIgnored("~"));
-  EXPECT_FALSE(linker.isIgnored("\xE2\x96\x91"));  // not in a byte-per-character picture
-  linker.setUtf8(true);
-  EXPECT_TRUE(linker.isIgnored("\xE2\x96\x91"));
-  EXPECT_FALSE(linker.isIgnored("\xE2\x96\x88"));
+  PickSource source(PickSource::kInitialState);
+  const DrawableLinks drawable = drawableLinks({ignore, links});
+  CharacterLinker linker(drawable, source);
+  EXPECT_TRUE(isIgnored(drawable, false, "~"));
+  // not in a byte-per-character picture
+  EXPECT_FALSE(isIgnored(drawable, false, "\xE2\x96\x91"));
+  EXPECT_TRUE(isIgnored(drawable, true, "\xE2\x96\x91"));
+  EXPECT_FALSE(isIgnored(drawable, true, "\xE2\x96\x88"));
   // In a picture read one byte per character, "░" is three linked bytes.
   linker.setUtf8(false);
-  EXPECT_EQ(linker.linkLine("\xE2\x96\x91"),
+  EXPECT_EQ(linkLine(linker, "\xE2\x96\x91"),
             "<a href='L'>\xE2</a><a href='L'>\x96</a><a href='L'>\x91</a>");
 }
 
@@ -269,19 +272,19 @@ TEST(CharacterLinker, AUtf8PictureStreamedInAnyPiecesGivesTheSameBody) {
   for (int i = 0; i < 700; ++i) picture += characters[i * 5 % 7];
   std::string expected;
   {
-    PickSource source;
-    CharacterLinker linker(links, ignore, source);
+    PickSource source(PickSource::kInitialState);
+    CharacterLinker linker(drawableLinks({ignore, links}), source);
     linker.setUtf8(true);
     StringSource input(picture);
     LineReader lines(input);
     std::string line;
-    for (bool first = true; lines.readLine(line); first = false)
-      expected += (first ? "" : "<br>\n") + linker.linkLine(line);
+    for (bool first = true; readLine(lines, line); first = false)
+      expected += (first ? "" : "<br>\n") + linkLine(linker, line);
   }
   for (size_t buffer : {4, 5, 7, 11}) {
     for (size_t chunk : {1, 2, 3}) {
-      PickSource source;
-      CharacterLinker linker(links, ignore, source);
+      PickSource source(PickSource::kInitialState);
+      CharacterLinker linker(drawableLinks({ignore, links}), source);
       StringSource input(picture, chunk);
       PictureText text(input, chunk != 2);
       ASSERT_TRUE(text.isUtf8());
@@ -304,9 +307,9 @@ TEST(PictureText, GivesEveryByteOfThePictureFromTheFirst) {
     PictureText text(source, rereadable);
     std::string read;
     char buffer[5];
-    bool error = false;
-    for (size_t n; (n = text.read(buffer, sizeof buffer, error)) > 0;) read.append(buffer, n);
-    EXPECT_FALSE(error);
+    ReadResult result;
+    while ((result = text.read(buffer, sizeof buffer)).size > 0) read.append(buffer, result.size);
+    EXPECT_FALSE(result.failed);
     EXPECT_EQ(read, picture) << rereadable;
   }
 }
@@ -345,15 +348,12 @@ TEST(PictureText, APictureReadOnceIsDecidedOnItsWindow) {
 class FailingSource : public ByteSource {
  public:
   explicit FailingSource(std::string_view bytes) : bytes_(bytes) {}
-  size_t read(char* buffer, size_t capacity, bool& error) override {
-    if (bytes_.empty()) {
-      error = true;
-      return 0;
-    }
+  ReadResult read(char* buffer, size_t capacity) override {
+    if (bytes_.empty()) return {0, true};
     const size_t n = bytes_.size() < capacity ? bytes_.size() : capacity;
     bytes_.copy(buffer, n);
     bytes_.remove_prefix(n);
-    return n;
+    return {n, false};
   }
 
  private:
@@ -366,9 +366,9 @@ TEST(PictureText, AFailedReadOrAStartThatCannotBeReadAgainReachesThePage) {
     PictureText text(source, rereadable);
     std::string read;
     char buffer[64];
-    bool error = false;
-    for (size_t n; (n = text.read(buffer, sizeof buffer, error)) > 0;) read.append(buffer, n);
-    EXPECT_TRUE(error) << rereadable;
+    ReadResult result;
+    while ((result = text.read(buffer, sizeof buffer)).size > 0) read.append(buffer, result.size);
+    EXPECT_TRUE(result.failed) << rereadable;
     // Held bytes come first; a picture that cannot be read again gives none.
     EXPECT_EQ(read, rereadable ? "" : "\xE2\x96\x88#\n");
   }
@@ -380,16 +380,25 @@ TEST(TestPage, AUtf8LinksFileShowsItsLinkTextWithCharacterReferences) {
             "http://x/&#xE9;t&#xE9;&amp;&lt;&#x1F600;.png");
   EXPECT_EQ(utf8ElementText("a&b", scratch), "a&amp;b");
   EXPECT_EQ(utf8ElementText("\xE9\xC3\xA9", scratch), "\xE9&#xE9;");  // a stray byte stays
-  StringList ignore, links;
-  ignore.append("~");
-  links.append("http://x/\xE2\x96\x88.png");
-  EXPECT_TRUE(entriesAreUtf8(ignore, links));
-  ignore.append("\xE2\x96");  // an entry ending in a cut sequence
-  EXPECT_FALSE(entriesAreUtf8(ignore, links));
-  StringList split1, split2;
-  split1.append("\xE2\x96");
-  split2.append("\x88");  // a sequence across two lines is cut by the line end
-  EXPECT_FALSE(entriesAreUtf8(split1, split2));
+  // Whether the links file is UTF-8, from a file and replayed from a pipe.
+  const struct {
+    std::string file;
+    bool utf8;
+  } files[] = {
+      {"#ignore\n~\n#links\nhttp://x/\xE2\x96\x88.png\n", true},
+      // an entry ending in a cut sequence
+      {"#ignore\n~\n\xE2\x96\n#links\nhttp://x/\xE2\x96\x88.png\n", false},
+      // a sequence across two lines is cut by the line end
+      {"#ignore\n\xE2\x96\n#links\n\x88\n", false},
+  };
+  for (const auto& c : files) {
+    for (bool rereadable : {true, false}) {
+      StringSource source(c.file, 3);
+      LinksFile links(source, rereadable);
+      ASSERT_EQ(links.check(), LinksResult::ok);
+      EXPECT_EQ(links.isUtf8(), c.utf8) << c.file << rereadable;
+    }
+  }
 }
 
 }  // namespace

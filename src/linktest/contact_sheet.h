@@ -1,11 +1,13 @@
-// The body of the link test page.
+// The page of the test command, a contact sheet: every link as a link and
+// as an image, to see in a browser whether each picture loads.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "io/bytes.h"
 #include "links/links_reader.h"
-#include "links/string_list.h"
+#include "page/frame.h"
 #include "page/page_writer.h"
 
 namespace zuva {
@@ -15,9 +17,9 @@ namespace zuva {
 // place it stands (see escape.h), its text with character references when
 // the links file is UTF-8 (`utf8Text`, see io/utf8.h). Ignore entries write
 // nothing. `out` must outlive the writer.
-class TestBodyWriter : public LinksVisitor {
+class ContactSheetWriter : public LinksVisitor {
  public:
-  TestBodyWriter(PageWriter& out, std::string_view lineEnd, bool utf8Text = false);
+  ContactSheetWriter(PageWriter& out, std::string_view lineEnd, bool utf8Text);
 
   void ignoreEntry(std::string_view) override {}
   void linkEntry(std::string_view link) override;
@@ -37,9 +39,8 @@ class TestBodyWriter : public LinksVisitor {
   std::string textScratch_;
 };
 
-// Writes the block of every link in `linkList`, in list order. Stops early
-// once `out` has failed.
-void writeTestBody(const StringList& linkList, PageWriter& out, std::string_view lineEnd,
-                   bool utf8Text = false);
+// Writes the contact sheet of `links`, checked already and read again for
+// it, to `page`; `utf8Text` as above.
+PageResult writeContactSheet(LinksFile& links, bool utf8Text, ByteSink& page);
 
 }  // namespace zuva

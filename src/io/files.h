@@ -25,7 +25,7 @@ class InputFile : public ByteSource {
   bool isRegular() const;
   // Goes back to the first byte; false when the file cannot.
   bool rewind() override;
-  size_t read(char* buffer, size_t capacity, bool& error) override;
+  ReadResult read(char* buffer, size_t capacity) override;
   void close();
 
  private:

@@ -28,24 +28,21 @@ struct LinePiece {
 // length of a line. The source must outlive the reader.
 class LineReader {
  public:
+  // The smallest buffer: it must hold the longest UTF-8 sequence, which a
+  // piece never splits (and so the byte-order mark, 3 bytes, as well).
+  static constexpr size_t kMinimumBufferSize = 4;
+
+  // A `bufferSize` below kMinimumBufferSize counts as that.
   explicit LineReader(ByteSource& source, size_t bufferSize = size_t{128} * 1024);
 
   // The next piece of the current line; false at the end of the input or on
   // a read error (see `readError`).
   bool nextPiece(LinePiece& piece);
 
-  // A whole line into `line` (for inputs whose lines are kept anyway); false
-  // at the end of the input or on a read error.
-  bool readLine(std::string& line);
-
   // The next bytes of the content as they come, line ends included, without
   // splitting it into lines (valid until the next call); false at the end of
   // the input or on a read error. Use it instead of `nextPiece`, not with it.
   bool nextBytes(std::string_view& bytes);
-
-  // Reads the rest of the input without splitting it, as when only a read
-  // error could still matter; `nextPiece` then finds nothing more.
-  void skipRest();
 
   // True once the source reported a read error.
   bool readError() const { return error_; }

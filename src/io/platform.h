@@ -22,7 +22,7 @@ void prepareProcess();
 // terminal, and the process in that terminal's foreground. Otherwise (a file,
 // a pipe, closed, a background job) it prints the prompt and reads nothing,
 // so a script's input is left to the script.
-void waitForKeyPress();
+void waitForKey();
 
 // True when `path` names a directory (such a path is never opened as a file).
 bool isDirectory(const std::string& path);
@@ -59,13 +59,10 @@ bool replaceWithNew();
 // was made for stays as it was.
 void removeNew();
 
-// True when both paths name the same existing regular file as the file system
-// sees it (through symbolic links, hard links and "./" alike). Anything that
-// is not a regular file (a device, a pipe, a missing path) never matches.
-bool sameRegularFile(const std::string& a, const std::string& b);
-
-// The same for two open files, which a path renamed or relinked after it was
-// checked cannot fool.
+// True when both open files are the same regular file as the file system
+// sees it, however they were opened (through symbolic links, hard links and
+// "./" alike), and which a path renamed or relinked meanwhile cannot fool.
+// Anything that is not a regular file (a device, a pipe) never matches.
 bool sameRegularFile(std::FILE* a, std::FILE* b);
 
 }  // namespace zuva::platform

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/platform.h"
+#include "io/platform.h"
 
 namespace zuva::platform {
 
@@ -60,7 +60,7 @@ bool replaceable(const std::string& path) {
 
 }  // namespace
 
-void waitForKeyPress() {
+void waitForKey() {
   // The command processor prints its own prompt; its result does not matter.
   (void)std::system("PAUSE");
 }
@@ -71,17 +71,6 @@ bool isDirectory(const std::string& path) {
 }
 
 namespace {
-
-// Identity of a regular file: volume serial number and file index.
-bool regularFileId(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
-  HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  bool ok = GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
-            !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-  CloseHandle(h);
-  return ok;
-}
 
 HANDLE handleOf(std::FILE* file) { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))); }
 
@@ -179,11 +168,6 @@ void removeNew() {
   if (!unfinishedPage) return;
   DeleteFileA(unfinishedPage);
   forgetUnfinished();
-}
-
-bool sameRegularFile(const std::string& a, const std::string& b) {
-  BY_HANDLE_FILE_INFORMATION ia, ib;
-  return regularFileId(a, ia) && regularFileId(b, ib) && sameFile(ia, ib);
 }
 
 bool sameRegularFile(std::FILE* a, std::FILE* b) {

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/platform.h"
+#include "io/platform.h"
 
 namespace zuva::platform {
 
@@ -218,7 +218,7 @@ void prepareProcess() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
-void waitForKeyPress() {
+void waitForKey() {
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && inForeground())
     waitForTerminalKey();
   else
@@ -316,13 +316,6 @@ void removeNew() {
     unlink(unfinishedPage);
   }
   forgetUnfinished();
-}
-
-bool sameRegularFile(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  if (!statFile(a, sa) || !statFile(b, sb)) return false;
-  if (!S_ISREG(sa.st_mode) || !S_ISREG(sb.st_mode)) return false;
-  return sameFile(sa, sb);
 }
 
 bool sameRegularFile(std::FILE* a, std::FILE* b) {

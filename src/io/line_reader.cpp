@@ -1,4 +1,4 @@
-#include "links/line_reader.h"
+#include "io/line_reader.h"
 
 #include <cstring>
 
@@ -12,7 +12,7 @@ constexpr char kBom[] = "\xEF\xBB\xBF";
 }  // namespace
 
 LineReader::LineReader(ByteSource& source, size_t bufferSize)
-    : source_(source), buffer_(bufferSize < 4 ? 4 : bufferSize) {}
+    : source_(source), buffer_(bufferSize < kMinimumBufferSize ? kMinimumBufferSize : bufferSize) {}
 
 // Moves what is left to the front and reads more behind it. Returns false when
 // nothing more can come.
@@ -26,7 +26,9 @@ bool LineReader::fill() {
   bool added = false;
   // At the start, gather enough bytes to recognise a byte-order mark.
   while (end_ < buffer_.size()) {
-    size_t n = source_.read(buffer_.data() + end_, buffer_.size() - end_, error_);
+    const ReadResult result = source_.read(buffer_.data() + end_, buffer_.size() - end_);
+    error_ = error_ || result.failed;
+    size_t n = result.size;
     if (n == 0) {
       inputEnded_ = true;
       break;
@@ -90,23 +92,6 @@ bool LineReader::nextBytes(std::string_view& bytes) {
   bytes = std::string_view(buffer_.data() + begin_, end_ - begin_);
   begin_ = end_;
   return true;
-}
-
-void LineReader::skipRest() {
-  do {
-    begin_ = end_;
-  } while (fill());
-  inLine_ = false;
-}
-
-bool LineReader::readLine(std::string& line) {
-  line.clear();
-  LinePiece piece;
-  while (nextPiece(piece)) {
-    line.append(piece.bytes.data(), piece.bytes.size());
-    if (piece.endsLine) return true;
-  }
-  return false;
 }
 
 }  // namespace zuva

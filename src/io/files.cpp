@@ -1,8 +1,8 @@
-#include "app/files.h"
+#include "io/files.h"
 
 #include <cassert>
 
-#include "app/platform.h"
+#include "io/platform.h"
 
 namespace zuva {
 
@@ -11,10 +11,9 @@ InputFile InputFile::open(const std::string& path) {
   return InputFile(std::fopen(path.c_str(), "rb"));
 }
 
-size_t InputFile::read(char* buffer, size_t capacity, bool& error) {
-  size_t n = std::fread(buffer, 1, capacity, file_);
-  if (n == 0 && std::ferror(file_)) error = true;
-  return n;
+ReadResult InputFile::read(char* buffer, size_t capacity) {
+  const size_t n = std::fread(buffer, 1, capacity, file_);
+  return {n, n == 0 && std::ferror(file_) != 0};
 }
 
 bool InputFile::isRegular() const { return platform::isRegularFile(file_); }

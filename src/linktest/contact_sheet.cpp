@@ -1,0 +1,89 @@
+// The test command: a page that shows every link as a link and as an image.
+#include "linktest/contact_sheet.h"
+
+#include <cstring>
+
+#include "app/application.h"
+#include "app/console.h"
+#include "io/files.h"
+#include "io/platform.h"
+#include "page/escape.h"
+
+namespace zuva {
+
+namespace {
+
+std::string padded(std::string text) {
+  text.append(kCopyPadding, '\0');
+  return text;
+}
+
+char* copy(char* to, std::string_view bytes) {
+  std::memcpy(to, bytes.data(), bytes.size());
+  return to + bytes.size();
+}
+
+}  // namespace
+
+ContactSheetWriter::ContactSheetWriter(PageWriter& out, std::string_view lineEnd, bool utf8Text)
+    : out_(out),
+      utf8Text_(utf8Text),
+      afterText_(padded(std::string(" </a> <br>") + std::string(lineEnd) + "<br><img src='")),
+      afterImage_(padded(std::string("' border=0 alt='can you see your image?' > ") +
+                         std::string(lineEnd) + "<hr> <br>" + std::string(lineEnd))) {}
+
+std::string_view ContactSheetWriter::afterText() const {
+  return std::string_view(afterText_.data(), afterText_.size() - kCopyPadding);
+}
+
+std::string_view ContactSheetWriter::afterImage() const {
+  return std::string_view(afterImage_.data(), afterImage_.size() - kCopyPadding);
+}
+
+void ContactSheetWriter::linkEntry(std::string_view link) {
+  if (out_.failed()) return;
+  const std::string_view attribute = addressAttribute(link, attributeScratch_);
+  const std::string_view text =
+      utf8Text_ ? utf8ElementText(link, textScratch_) : elementText(link, textScratch_);
+  // A million links make a page of hundreds of megabytes: each block is
+  // copied straight into the writer's buffer, with room to spare for the
+  // padded copies of the fixed texts.
+  const std::string_view afterText = this->afterText();
+  const std::string_view afterImage = this->afterImage();
+  size_t size = kLinkStart.size() + kLinkStartEnd.size() + afterText.size() + afterImage.size() +
+                2 * attribute.size() + text.size() + kCopyPadding;
+  char* to = out_.room(size);
+  to = copy(to, kLinkStart);
+  to = copy(to, attribute);
+  to = copy(to, kLinkStartEnd);
+  to = copy(to, text);
+  to = copyPadded(to, afterText.data(), afterText.size());
+  to = copy(to, attribute);
+  to = copyPadded(to, afterImage.data(), afterImage.size());
+  out_.commit(to);
+}
+
+PageResult writeContactSheet(LinksFile& links, bool utf8Text, ByteSink& page) {
+  return writeFramedPage(page, [&](PageWriter& out) {
+    ContactSheetWriter sheet(out, platform::kPageLineEnd, utf8Text);
+    return links.read(sheet) == LinksResult::ok ? PageResult::written : PageResult::linksReadFailed;
+  });
+}
+
+void Application::testLinks() {
+  // The links file is read three times: checked before the page is touched,
+  // then for whether it is UTF-8, then while the page is written, so a
+  // million links are never held in memory (unless it comes from a pipe).
+  InputFile linksFile = openForReading(linksPath);
+  LinksFile links(linksFile, linksFile.isRegular());
+  readLinksFile(links);
+  const bool utf8Text = links.isUtf8();
+  OutputFile pageFile = openPage();
+  refusePageIs(pageFile, linksFile, "links");
+  if (!pageFile.makeEmpty()) finishPage(PageResult::writeFailed, pageFile);
+  finishPage(writeContactSheet(links, utf8Text, pageFile), pageFile);
+  printLine("tested successfuly");
+  printLine("use your browser to see if all images are seen in file " + pagePath);
+}
+
+}  // namespace zuva

@@ -1,0 +1,95 @@
+// Oracles over whole links files and whole lines: the plain forms of what the
+// tool does while it streams, for tests to hold it against.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "io/line_reader.h"
+#include "io/utf8.h"
+#include "links/links_reader.h"
+#include "links/string_list.h"
+#include "linktest/contact_sheet.h"
+#include "page/linker.h"
+#include "support/bytes.h"
+
+namespace zuva {
+
+// The entries of a links file, kept whole: one type for its two lists.
+struct LinksEntries {
+  StringList ignoreList;
+  StringList linkList;
+};
+
+// Appends every entry to its list.
+class LinksCollector : public LinksVisitor {
+ public:
+  explicit LinksCollector(LinksEntries& entries) : entries_(entries) {}
+  void ignoreEntry(std::string_view entry) override { entries_.ignoreList.append(entry); }
+  void linkEntry(std::string_view entry) override { entries_.linkList.append(entry); }
+
+ private:
+  LinksEntries& entries_;
+};
+
+// Appends the entries of the links file read from `lines` to `entries`.
+inline LinksResult readLinks(LineReader& lines, LinksEntries& entries) {
+  LinksCollector collector(entries);
+  return readLinks(lines, collector).result;
+}
+
+// What the linker needs of `entries`, handed over in the order of a file
+// with the ignore section first.
+inline DrawableLinks drawableLinks(const LinksEntries& entries) {
+  DrawableLinks links(entries.linkList.size());
+  for (size_t i = 0; i < entries.ignoreList.size(); ++i) links.ignoreEntry(entries.ignoreList[i]);
+  for (size_t i = 0; i < entries.linkList.size(); ++i) links.linkEntry(entries.linkList[i]);
+  return links;
+}
+
+// Draws a value and returns a copy of the link it selects; the empty string
+// when there are no links.
+inline std::string pickLink(const DrawableLinks& links, PickSource& source) {
+  const uint32_t index = links.picker().pickLink(source);
+  return links.drawable().empty() ? std::string() : std::string(links.drawable()[index]);
+}
+
+// True when `c`, one picture character, is an ignore entry: one byte, or in
+// a UTF-8 picture (`utf8`) one well-formed sequence of 2 to 4 bytes.
+inline bool isIgnored(const DrawableLinks& links, bool utf8, std::string_view c) {
+  if (c.size() == 1) return links.isIgnored(c[0]);
+  return utf8 && c.size() > 1 && c.size() == utf8SequenceAt(c) &&
+         links.isIgnoredCodePoint(utf8CodePoint(c.data(), c.size()));
+}
+
+// The converted line as a new string.
+inline std::string linkLine(CharacterLinker& linker, std::string_view line) {
+  StringSink sink;
+  PageWriter out(sink);
+  linker.linkLine(line, out);
+  out.flush();
+  return std::move(sink.bytes);
+}
+
+// A whole line into `line`; false at the end of the input or on a read error.
+inline bool readLine(LineReader& lines, std::string& line) {
+  line.clear();
+  LinePiece piece;
+  while (lines.nextPiece(piece)) {
+    line.append(piece.bytes.data(), piece.bytes.size());
+    if (piece.endsLine) return true;
+  }
+  return false;
+}
+
+// Writes the contact sheet's block of every link in `linkList`, in list
+// order.
+inline void writeContactSheetBody(const StringList& linkList, PageWriter& out,
+                                  std::string_view lineEnd, bool utf8Text = false) {
+  ContactSheetWriter sheet(out, lineEnd, utf8Text);
+  for (size_t i = 0; i < linkList.size(); ++i) sheet.linkEntry(linkList[i]);
+}
+
+}  // namespace zuva
