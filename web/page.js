@@ -291,7 +291,7 @@
     if (run) return;
     clearTimeout(liveTimer);
     liveTimer = null;
-    const spec = COMMANDS[command];
+    const entry = COMMANDS[command];
     let worker;
     try {
       worker = takeWorker();
@@ -300,11 +300,11 @@
       return;
     }
     const startTime = performance.now();
-    run = { worker, command, startTime, download: spec.download() };
+    run = { worker, command, startTime, download: entry.download() };
     last = command;
     changedDuringRun = false;
     setConsole('');
-    say(`Working: zuvaridaviredoz ${spec.args.join(' ')}`);
+    say(`Working: zuvaridaviredoz ${entry.args.join(' ')}`);
     $('elapsed').textContent = '0.0 s';
     run.ticker = setInterval(() => {
       $('elapsed').textContent = `${((performance.now() - startTime) / 1000).toFixed(1)} s`;
@@ -316,7 +316,7 @@
       else if (data.failed !== undefined) finish({ failure: 'The tool could not run: ' + data.failed });
       else finish({ status: data.status, page: data.page });
     });
-    worker.postMessage({ args: spec.args, files: spec.files() });
+    worker.postMessage({ args: entry.args, files: entry.files() });
   }
 
   // Ends the run under way and shows what it left: a page (`status` and
