@@ -45,7 +45,7 @@ bool OutputFile::isStandardOutput() const {
   return platform::sameRegularFile(page_ ? page_ : file_, stdout);
 }
 
-bool OutputFile::makeEmpty() {
+bool OutputFile::startAnew() {
   assert(!page_);
   if (FILE* created = platform::createNewBeside(path_, file_)) {
     std::setvbuf(created, nullptr, _IONBF, 0);

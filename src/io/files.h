@@ -59,7 +59,7 @@ class OutputFile : public ByteSink {
   // regular file gets a new file beside it; where none can be made there, it
   // is emptied in place. A device or a pipe is left as it is. False when
   // that failed.
-  bool makeEmpty();
+  bool startAnew();
   bool write(const char* data, size_t size) override;
   // Flushes and closes, putting the new page in the old one's place; false
   // if that failed, and then the old page stays as it was.

@@ -80,7 +80,7 @@ void Application::testLinks() {
   const bool utf8Text = links.isUtf8();
   OutputFile pageFile = openPage();
   refusePageIs(pageFile, linksFile, "links");
-  if (!pageFile.makeEmpty()) finishPage(PageResult::writeFailed, pageFile);
+  if (!pageFile.startAnew()) finishPage(PageResult::writeFailed, pageFile);
   finishPage(writeContactSheet(links, utf8Text, pageFile), pageFile);
   printLine("tested successfuly");
   printLine("use your browser to see if all images are seen in file " + pagePath);

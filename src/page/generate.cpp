@@ -59,7 +59,7 @@ void Application::generatePage() {
   readLinksFile(links);
 
   finishPage(
-      writeLinkedPage(links, art, art.isRegular(), pageFile, [&] { return pageFile.makeEmpty(); }),
+      writeLinkedPage(links, art, art.isRegular(), pageFile, [&] { return pageFile.startAnew(); }),
       pageFile);
   printLine("finished successfuly");
 }

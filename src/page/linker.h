@@ -37,10 +37,10 @@ size_t pickIndex(int r, size_t n);
 
 // What the linker needs of a links file with `linkCount` links in all: the
 // one-byte ignore entries, each once, the characters that ignore entries of
-// one well-formed UTF-8 sequence of 2 to 4 bytes name, and only the links that some value from
-// 0 to 32767 selects (at most 32768, whatever the length of the list), so that
-// its memory does not grow with the number of links. Hand it the entries of
-// the file in order.
+// one well-formed UTF-8 sequence of 2 to 4 bytes name, and only the links that
+// some value from 0 to 32767 selects (at most 32768, whatever the length of
+// the list), so that its memory does not grow with the number of links. Hand
+// it the entries of the file in order.
 class DrawableLinks : public LinksVisitor {
  public:
   static constexpr size_t kValues = 32768;

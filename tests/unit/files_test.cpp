@@ -63,7 +63,7 @@ TEST_F(OpenFiles, DevicesNeverMatchNorAreEmptied) {
   OutputFile page = OutputFile::open("/dev/null");
   ASSERT_TRUE(null.isOpen() && page.isOpen());
   EXPECT_FALSE(page.isSameFile(null));
-  EXPECT_TRUE(page.makeEmpty());
+  EXPECT_TRUE(page.startAnew());
 }
 #endif
 
@@ -71,7 +71,7 @@ TEST_F(OpenFiles, PageKeepsItsBytesUntilEmptied) {
   OutputFile page = OutputFile::open(path("a.txt"));
   ASSERT_TRUE(page.isOpen());
   EXPECT_EQ(readAll(dir_ / "a.txt"), "same bytes\n");
-  ASSERT_TRUE(page.makeEmpty());
+  ASSERT_TRUE(page.startAnew());
   ASSERT_TRUE(page.write("new", 3));
   ASSERT_TRUE(page.close());
   EXPECT_EQ(readAll(dir_ / "a.txt"), "new");
@@ -97,7 +97,7 @@ TEST_F(OpenFiles, OldPageWholeUntilTheNewOneIsInPlace) {
   for (bool finished : {false, true}) {
     {
       OutputFile page = OutputFile::open(path("a.txt"));
-      ASSERT_TRUE(page.isOpen() && page.makeEmpty());
+      ASSERT_TRUE(page.isOpen() && page.startAnew());
       ASSERT_TRUE(page.write("new", 3));
       EXPECT_EQ(readAll(dir_ / "a.txt"), "same bytes\n");
       std::vector<std::string> names = namesIn(dir_);
