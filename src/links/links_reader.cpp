@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "app/application.h"
-#include "app/console.h"
 #include "io/utf8.h"
 
 namespace zuva {
@@ -21,10 +19,11 @@ bool equalsAsciiLowercase(std::string_view line, std::string_view keyword) {
   return true;
 }
 
-// Reads the links file, handing its entries to `visitor` when there is one,
-// and counting them.
-LinksSummary scanLinks(LineReader& lines, LinksVisitor* visitor) {
+// Reads the links file, handing its entries to `visitor` and its content to
+// `utf8` when there are, counting the entries and digesting the content.
+LinksSummary scanLinks(LineReader& lines, LinksVisitor* visitor, Utf8Check* utf8 = nullptr) {
   LinksCount count;
+  ByteDigest digest;
   bool ignoreSeen = false;
   bool linksSeen = false;
   bool inLinks = false;
@@ -35,6 +34,14 @@ LinksSummary scanLinks(LineReader& lines, LinksVisitor* visitor) {
   LinePiece piece;
   while (lines.nextPiece(piece)) {
     std::string_view line = piece.bytes;
+    // The content as the lines give it, each line end as one newline: what
+    // every reader of the file sees of it.
+    digest.add(line.data(), line.size());
+    if (piece.endsLine) digest.add("\n", 1);
+    if (utf8) {
+      utf8->feed(line);
+      if (piece.endsLine) utf8->feed("\n");
+    }
     if (gathering || !piece.endsLine) {
       if (!gathering) gathered.clear();
       // A line longer than any keyword is an entry; only a visitor needs
@@ -43,7 +50,7 @@ LinksSummary scanLinks(LineReader& lines, LinksVisitor* visitor) {
       if (visitor || gathered.size() <= kLongestKeyword)
         gathered.append(piece.bytes.data(), piece.bytes.size());
       if (!ignoreSeen && !linksSeen && gathered.size() > kLongestKeyword)
-        return {LinksResult::entryBeforeKeyword, count};
+        return {LinksResult::entryBeforeKeyword, count, digest.value()};
       gathering = !piece.endsLine;
       if (gathering) continue;
       line = gathered;
@@ -58,7 +65,7 @@ LinksSummary scanLinks(LineReader& lines, LinksVisitor* visitor) {
       inLinks = true;
       linksSeen = true;
     } else if (!ignoreSeen && !linksSeen) {
-      return {LinksResult::entryBeforeKeyword, count};
+      return {LinksResult::entryBeforeKeyword, count, digest.value()};
     } else if (inLinks) {
       ++count.links;
       if (visitor) visitor->linkEntry(line);
@@ -67,8 +74,9 @@ LinksSummary scanLinks(LineReader& lines, LinksVisitor* visitor) {
       if (visitor) visitor->ignoreEntry(line);
     }
   }
-  if (lines.readError()) return {LinksResult::readError, count};
-  return {ignoreSeen && linksSeen ? LinksResult::ok : LinksResult::missingKeyword, count};
+  if (lines.readError()) return {LinksResult::readError, count, digest.value()};
+  return {ignoreSeen && linksSeen ? LinksResult::ok : LinksResult::missingKeyword, count,
+          digest.value()};
 }
 
 }  // namespace
@@ -83,37 +91,30 @@ LinksResult LinksFile::check() {
   LineReader lines(source_);
   const LinksSummary checked = checkLinks(lines);
   count_ = checked.count;
+  digest_ = checked.digest;
   return checked.result;
+}
+
+LinksResult LinksFile::unchangedSince(const LinksSummary& reread) const {
+  // Any other result or content than the check's: the file changed.
+  return reread.result == LinksResult::ok && reread.count == count_ && reread.digest == digest_
+             ? LinksResult::ok
+             : LinksResult::readError;
 }
 
 LinksResult LinksFile::read(LinksVisitor& visitor) {
   if (!source_.rewind()) return LinksResult::readError;
   LineReader lines(source_);
-  const LinksSummary reread = readLinks(lines, visitor);
-  // Any other result, or other numbers, than the check's: the file changed.
-  if (reread.result != LinksResult::ok || !(reread.count == count_)) return LinksResult::readError;
-  return LinksResult::ok;
+  return unchangedSince(readLinks(lines, visitor));
 }
 
-bool LinksFile::isUtf8() {
-  if (!source_.rewind()) return false;
+LinksResult LinksFile::checkUnchanged(bool& utf8) {
+  if (!source_.rewind()) return LinksResult::readError;
   LineReader lines(source_);
-  return contentIsUtf8(lines);
-}
-
-// The part of both page commands that reads the links file the first time.
-void Application::readLinksFile(LinksFile& links) {
-  switch (links.check()) {
-    case LinksResult::ok:
-      printLine("read link file successfuly");
-      return;
-    case LinksResult::entryBeforeKeyword:
-      fatalStop(Failure::entryBeforeKeyword);
-    case LinksResult::missingKeyword:
-      fatalStop(Failure::missingKeyword);
-    case LinksResult::readError:
-      fatalStop(Failure::cannotRead, linksPath);
-  }
+  Utf8Check check;
+  const LinksResult result = unchangedSince(scanLinks(lines, nullptr, &check));
+  utf8 = check.isUtf8();
+  return result;
 }
 
 }  // namespace zuva

@@ -11,7 +11,7 @@
 #include "io/utf8.h"
 #include "links/links_reader.h"
 #include "links/string_list.h"
-#include "linktest/contact_sheet.h"
+#include "testpage/test_page.h"
 #include "page/linker.h"
 #include "support/bytes.h"
 
@@ -84,12 +84,12 @@ inline bool readLine(LineReader& lines, std::string& line) {
   return false;
 }
 
-// Writes the contact sheet's block of every link in `linkList`, in list
+// Writes the test page's block of every link in `linkList`, in list
 // order.
-inline void writeContactSheetBody(const StringList& linkList, PageWriter& out,
-                                  std::string_view lineEnd, bool utf8Text = false) {
-  ContactSheetWriter sheet(out, lineEnd, utf8Text);
-  for (size_t i = 0; i < linkList.size(); ++i) sheet.linkEntry(linkList[i]);
+inline void writeTestPageBody(const StringList& linkList, PageWriter& out,
+                              std::string_view lineEnd, bool utf8Text = false) {
+  TestPageWriter writer(out, lineEnd, utf8Text);
+  for (size_t i = 0; i < linkList.size(); ++i) writer.linkEntry(linkList[i]);
 }
 
 }  // namespace zuva

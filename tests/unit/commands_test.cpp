@@ -7,7 +7,7 @@
 #include <string>
 
 #include "links/links_reader.h"
-#include "linktest/contact_sheet.h"
+#include "testpage/test_page.h"
 #include "page/frame.h"
 #include "page/generate.h"
 #include "support/bytes.h"
@@ -45,22 +45,24 @@ TEST(Commands, GenerateOnBytesWritesTheExamplePage) {
     ASSERT_EQ(linksFile.check(), LinksResult::ok);
     StringSink page;
     int starts = 0;
-    EXPECT_EQ(
-        writeLinkedPage(linksFile, pictureSource, rereadable, page, [&] { return ++starts > 0; }),
-        PageResult::written);
+    LinkedPage content(linksFile, pictureSource, rereadable);
+    EXPECT_EQ(writeWholePage(content, page, [&] { return ++starts > 0; }), PageResult::written);
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(page.bytes, goldenPage("generate-example")) << rereadable;
   }
 }
 
-TEST(Commands, TestOnBytesWritesTheExampleContactSheet) {
+TEST(Commands, TestOnBytesWritesTheExampleTestPage) {
   const std::string links = example("links.txt");
   for (bool rereadable : {true, false}) {
     StringSource linksSource(links, 5);
     LinksFile linksFile(linksSource, rereadable);
     ASSERT_EQ(linksFile.check(), LinksResult::ok);
     StringSink page;
-    EXPECT_EQ(writeContactSheet(linksFile, linksFile.isUtf8(), page), PageResult::written);
+    int starts = 0;
+    TestPage content(linksFile);
+    EXPECT_EQ(writeWholePage(content, page, [&] { return ++starts > 0; }), PageResult::written);
+    EXPECT_EQ(starts, 1);
     EXPECT_EQ(page.bytes, goldenPage("test-example")) << rereadable;
   }
 }
@@ -90,7 +92,11 @@ struct ChangeCase {
 const char kFirst[] = "#ignore\n~\n#links\na\nb\n";
 const ChangeCase kChanges[] = {
     {"the same", kFirst, LinksResult::ok},
-    {"other links, as many", "#ignore\n~\n#links\nc\nd\n", LinksResult::ok},
+    {"other links, as many", "#ignore\n~\n#links\nc\nd\n", LinksResult::readError},
+    {"other ignore entries, as many", "#ignore\n^\n#links\na\nb\n", LinksResult::readError},
+    {"one byte other at the end", "#ignore\n~\n#links\na\nc\n", LinksResult::readError},
+    {"the same lines, CR LF line ends", "#ignore\r\n~\r\n#links\r\na\r\nb\r\n",
+     LinksResult::ok},
     {"another number of links", "#ignore\n~\n#links\na\nb\nc\n", LinksResult::readError},
     {"fewer links", "#ignore\n~\n#links\na\n", LinksResult::readError},
     {"an ignore entry more", "#ignore\n~\n^\n#links\na\nb\n", LinksResult::readError},
@@ -124,7 +130,8 @@ TEST(Commands, ALinksFileThatChangedBetweenItsReadsIsAReadError) {
       StringSink page;
       bool started = false;
       // Found before the page is started, so an old page stays untouched.
-      EXPECT_EQ(writeLinkedPage(links, picture, true, page, [&] { return started = true; }),
+      LinkedPage content(links, picture, true);
+      EXPECT_EQ(writeWholePage(content, page, [&] { return started = true; }),
                 PageResult::linksReadFailed);
       EXPECT_FALSE(started);
     }
@@ -133,7 +140,13 @@ TEST(Commands, ALinksFileThatChangedBetweenItsReadsIsAReadError) {
       LinksFile links(source, true);
       ASSERT_EQ(links.check(), LinksResult::ok);
       StringSink page;
-      EXPECT_EQ(writeContactSheet(links, false, page), PageResult::linksReadFailed);
+      bool started = false;
+      // The test page too: both commands read everything before they start.
+      TestPage content(links);
+      EXPECT_EQ(writeWholePage(content, page, [&] { return started = true; }),
+                PageResult::linksReadFailed);
+      EXPECT_FALSE(started);
+      EXPECT_EQ(page.bytes, "");
     }
   }
 }

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "linktest/contact_sheet.h"
+#include "testpage/test_page.h"
 #include "page/frame.h"
 #include "page/page_body.h"
 #include "support/bytes.h"
@@ -82,7 +82,7 @@ TEST(TestPage, ThreeLinesPerLinkInListOrder) {
   links.append("x' onmouseover='y&<z>");
   StringSink sink;
   PageWriter out(sink);
-  writeContactSheetBody(links, out, "\n");
+  writeTestPageBody(links, out, "\n");
   out.flush();
   EXPECT_EQ(sink.bytes,
             "<a href='http://a/1.jpg'>http://a/1.jpg </a> <br>\n"
@@ -119,7 +119,7 @@ TEST(TestPage, SameBytesForAnyBufferLinkLengthAndLineEnd) {
       }
       StringSink sink;
       PageWriter out(sink, capacity);
-      writeContactSheetBody(links, out, lineEnd);
+      writeTestPageBody(links, out, lineEnd);
       out.flush();
       EXPECT_EQ(sink.bytes, expected)
           << "capacity " << capacity << ", line end of " << lineEnd.size();

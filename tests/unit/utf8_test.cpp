@@ -396,7 +396,9 @@ TEST(TestPage, AUtf8LinksFileShowsItsLinkTextWithCharacterReferences) {
       StringSource source(c.file, 3);
       LinksFile links(source, rereadable);
       ASSERT_EQ(links.check(), LinksResult::ok);
-      EXPECT_EQ(links.isUtf8(), c.utf8) << c.file << rereadable;
+      bool utf8 = !c.utf8;
+      EXPECT_EQ(links.checkUnchanged(utf8), LinksResult::ok);
+      EXPECT_EQ(utf8, c.utf8) << c.file << rereadable;
     }
   }
 }
