@@ -85,52 +85,25 @@ class ReplaySource : public ByteSource {
 
 // A digest of a byte stream, to tell whether a second read gave the same
 // bytes as the first: the same bytes, however they are split between calls
-// to `add`, give the same value; other bytes almost surely another one. Not
-// proof against bytes made to collide, only against a file changed by
-// chance. A few instructions per 8 bytes, so a read that digests what it
-// reads costs little more than the read (README, speed table).
+// to `add`, give the same value; other bytes almost surely another one (a
+// sum and a sum of sums of its 8-byte words, as Fletcher's checksum, with the
+// length). Not proof against bytes made to collide on purpose, only against
+// a file changed meanwhile. Cheap: a few additions per 32 bytes, so a read
+// that digests what it reads costs little more than the read (README, speed
+// table).
 class ByteDigest {
  public:
-  void add(const char* data, size_t size) {
-    length_ += size;
-    if (pendingSize_ > 0) {
-      while (size > 0 && pendingSize_ < 8) {
-        pending_[pendingSize_++] = *data++;
-        --size;
-      }
-      if (pendingSize_ < 8) return;
-      mix(pending_);
-      pendingSize_ = 0;
-    }
-    for (; size >= 8; data += 8, size -= 8) mix(data);
-    std::memcpy(pending_, data, size);
-    pendingSize_ = size;
-  }
+  void add(const char* data, size_t size);
   // The digest of everything added so far.
-  uint64_t value() const {
-    char last[8] = {};
-    std::memcpy(last, pending_, pendingSize_);
-    ByteDigest end = *this;
-    end.mix(last);
-    end.state_ ^= length_;
-    end.state_ *= kMultiplier;
-    return end.state_ ^ (end.state_ >> 32);
-  }
+  uint64_t value() const;
 
  private:
-  static constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
-  void mix(const char* eight) {
-    uint64_t word;
-    std::memcpy(&word, eight, 8);
-    const uint64_t mixed = (state_ ^ word) * kMultiplier;
-    // The rotation brings the high bits, which every input bit reaches, back
-    // down to the low ones, which only the low input bits reach.
-    state_ = mixed << 31 | mixed >> 33;
-  }
+  static constexpr size_t kBlock = 32;
 
-  uint64_t state_ = 0;
+  uint64_t sum_[4] = {};
+  uint64_t sumOfSums_[4] = {};
   uint64_t length_ = 0;
-  char pending_[8] = {};
+  char pending_[kBlock] = {};
   size_t pendingSize_ = 0;
 };
 

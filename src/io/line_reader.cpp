@@ -37,6 +37,7 @@ bool LineReader::fill() {
       n = static_cast<const char*>(stop) - (buffer_.data() + end_);
       inputEnded_ = true;
     }
+    if (digest_) digest_->add(buffer_.data() + end_, n);
     end_ += n;
     added = added || n > 0;
     if (inputEnded_ || !atStart_ || end_ >= 3) break;

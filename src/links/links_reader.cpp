@@ -19,11 +19,12 @@ bool equalsAsciiLowercase(std::string_view line, std::string_view keyword) {
   return true;
 }
 
-// Reads the links file, handing its entries to `visitor` and its content to
-// `utf8` when there are, counting the entries and digesting the content.
-LinksSummary scanLinks(LineReader& lines, LinksVisitor* visitor, Utf8Check* utf8 = nullptr) {
+// Reads the links file, handing its entries to `visitor` when there is one,
+// counting them and digesting the bytes read.
+LinksSummary scanLinks(LineReader& lines, LinksVisitor* visitor) {
   LinksCount count;
   ByteDigest digest;
+  lines.digestInto(&digest);
   bool ignoreSeen = false;
   bool linksSeen = false;
   bool inLinks = false;
@@ -34,14 +35,6 @@ LinksSummary scanLinks(LineReader& lines, LinksVisitor* visitor, Utf8Check* utf8
   LinePiece piece;
   while (lines.nextPiece(piece)) {
     std::string_view line = piece.bytes;
-    // The content as the lines give it, each line end as one newline: what
-    // every reader of the file sees of it.
-    digest.add(line.data(), line.size());
-    if (piece.endsLine) digest.add("\n", 1);
-    if (utf8) {
-      utf8->feed(line);
-      if (piece.endsLine) utf8->feed("\n");
-    }
     if (gathering || !piece.endsLine) {
       if (!gathering) gathered.clear();
       // A line longer than any keyword is an entry; only a visitor needs
@@ -111,10 +104,16 @@ LinksResult LinksFile::read(LinksVisitor& visitor) {
 LinksResult LinksFile::checkUnchanged(bool& utf8) {
   if (!source_.rewind()) return LinksResult::readError;
   LineReader lines(source_);
+  ByteDigest digest;
+  lines.digestInto(&digest);
+  // The same bytes make the same entries: only the digest is compared, and
+  // the lines need not be looked at.
   Utf8Check check;
-  const LinksResult result = unchangedSince(scanLinks(lines, nullptr, &check));
+  std::string_view bytes;
+  while (lines.nextBytes(bytes))
+    if (!check.decided()) check.feed(bytes);
   utf8 = check.isUtf8();
-  return result;
+  return !lines.readError() && digest.value() == digest_ ? LinksResult::ok : LinksResult::readError;
 }
 
 }  // namespace zuva
