@@ -107,6 +107,12 @@ class ByteDigest {
   size_t pendingSize_ = 0;
 };
 
+// `c` with "A" to "Z" made lowercase; every other byte, those of 128 and
+// above included, as it is.
+constexpr char asciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 // Where the bytes go.
 class ByteSink {
  public:
