@@ -1,6 +1,5 @@
 #include "app/usage.h"
 
-
 namespace zuva {
 
 // Lines 15 to 19 are the example links file and lines 22 to 33 the example

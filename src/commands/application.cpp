@@ -96,7 +96,7 @@ void Application::refusePageIs(const ReplacingFile& page, const InputFile& input
 }
 
 void Application::readLinksFile(LinksFile& links) {
-  switch (links.check()) {
+  switch (links.readFirst()) {
     case LinksResult::ok:
       printLine("read link file successfuly");
       return;

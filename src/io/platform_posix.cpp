@@ -51,9 +51,8 @@ void setTerminal(const termios& settings) {
 // SIGPIPE and SIGXFSZ are ignored by prepareProcess, so a failed write is
 // reported instead.
 const int kEndSignals[] = {
-    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE,  SIGUSR1,
-    SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGXCPU,   SIGXFSZ, SIGVTALRM, SIGPROF,
-    SIGSYS,
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif
@@ -95,8 +94,7 @@ void catchEndSignals() {
   forEachEndSignal([&undo](int sig) {
     if (sig >= kSignalSlots) return;
     endCaught[sig] = sigaction(sig, nullptr, &previousEnd[sig]) == 0 &&
-                     previousEnd[sig].sa_handler != SIG_IGN &&
-                     sigaction(sig, &undo, nullptr) == 0;
+                     previousEnd[sig].sa_handler != SIG_IGN && sigaction(sig, &undo, nullptr) == 0;
   });
 }
 

@@ -147,9 +147,9 @@ Beside makeNewBeside(const std::string& path, std::FILE* page, NewFile& made) {
     unfinishedPage = made.path = created;
     // Shared for deleting: a run that ends before closing it (a failure, a
     // signal) still removes it.
-    HANDLE h = CreateFileA(created, GENERIC_READ | GENERIC_WRITE,
-                           FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h =
+        CreateFileA(created, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     error = GetLastError();
     int fd = h == INVALID_HANDLE_VALUE
                  ? -1

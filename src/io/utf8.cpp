@@ -3,7 +3,6 @@
 #include <cassert>
 #include <cstring>
 
-
 namespace zuva {
 
 namespace {

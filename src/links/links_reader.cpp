@@ -21,7 +21,7 @@ bool equalsAsciiLowercase(std::string_view line, std::string_view keyword) {
 
 // Reads the links file, handing its entries to `visitor` when there is one,
 // counting them and digesting the bytes read.
-LinksSummary scanLinks(LineReader& lines, LinksVisitor* visitor) {
+LinksSummary readEntries(LineReader& lines, LinksVisitor* visitor) {
   LinksCount count;
   ByteDigest digest;
   lines.digestInto(&digest);
@@ -75,33 +75,33 @@ LinksSummary scanLinks(LineReader& lines, LinksVisitor* visitor) {
 }  // namespace
 
 LinksSummary readLinks(LineReader& lines, LinksVisitor& visitor) {
-  return scanLinks(lines, &visitor);
+  return readEntries(lines, &visitor);
 }
 
-LinksSummary checkLinks(LineReader& lines) { return scanLinks(lines, nullptr); }
+LinksSummary readLinks(LineReader& lines) { return readEntries(lines, nullptr); }
 
-LinksResult LinksFile::check() {
+LinksResult LinksFile::readFirst() {
   LineReader lines(source_);
-  const LinksSummary checked = checkLinks(lines);
+  const LinksSummary checked = readLinks(lines);
   count_ = checked.count;
   digest_ = checked.digest;
   return checked.result;
 }
 
 LinksResult LinksFile::unchangedSince(const LinksSummary& reread) const {
-  // Any other result or content than the check's: the file changed.
+  // Any other result or content than the first read's: the file changed.
   return reread.result == LinksResult::ok && reread.count == count_ && reread.digest == digest_
              ? LinksResult::ok
              : LinksResult::readError;
 }
 
-LinksResult LinksFile::read(LinksVisitor& visitor) {
+LinksResult LinksFile::readAgain(LinksVisitor& visitor) {
   if (!source_.rewind()) return LinksResult::readError;
   LineReader lines(source_);
   return unchangedSince(readLinks(lines, visitor));
 }
 
-LinksResult LinksFile::checkUnchanged(bool& utf8) {
+LinksResult LinksFile::readAgainForUtf8(bool& utf8) {
   if (!source_.rewind()) return LinksResult::readError;
   LineReader lines(source_);
   ByteDigest digest;

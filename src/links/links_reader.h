@@ -55,31 +55,32 @@ LinksSummary readLinks(LineReader& lines, LinksVisitor& visitor);
 
 // Reads the links file from `lines` as `readLinks` does, only counting the
 // entries: a long entry is not gathered whole.
-LinksSummary checkLinks(LineReader& lines);
+LinksSummary readLinks(LineReader& lines);
 
-// A links file that a command reads more than once: first checked, then read
-// again from its start as often as needed, each later read finding the
-// content the check found, byte for byte (a digest of it is compared). Refers
-// to `source`, which must outlive it.
+// A links file that a command reads more than once: first to check it and
+// count its entries, then again from its start as often as needed, each
+// later read finding the content the first one found, byte for byte (a
+// digest of it is compared). Refers to `source`, which must outlive it.
 class LinksFile {
  public:
   // `rereadable`: `source` gives the same bytes again after its `rewind`
   // (unless the file changes meanwhile); anything else is kept while it is
-  // checked and replayed from memory.
+  // first read and replayed from memory.
   LinksFile(ByteSource& source, bool rereadable) : source_(source, rereadable) {}
 
-  // The first read, from the source's current position.
-  LinksResult check();
-  // After a successful check: how many entries each section has.
+  // The first read, from the source's current position: whether the file
+  // is a links file, and how many entries it has.
+  LinksResult readFirst();
+  // After a successful first read: how many entries each section has.
   const LinksCount& count() const { return count_; }
   // Reads the file again from its start, handing every entry to `visitor`;
   // readError when it cannot go back, its read fails, or it finds other
-  // content than the check did (the file changed). The entries are handed
-  // over before that is known.
-  LinksResult read(LinksVisitor& visitor);
-  // Reads the file again from its start as `read` does, without a visitor,
-  // and sets `utf8` to whether its content is UTF-8 (see io/utf8.h).
-  LinksResult checkUnchanged(bool& utf8);
+  // content than the first read did (the file changed). The entries are
+  // handed over before that is known.
+  LinksResult readAgain(LinksVisitor& visitor);
+  // Reads the file again from its start as `readAgain` does, without a
+  // visitor, and sets `utf8` to whether its content is UTF-8 (io/utf8.h).
+  LinksResult readAgainForUtf8(bool& utf8);
 
  private:
   LinksResult unchangedSince(const LinksSummary& reread) const;

@@ -19,7 +19,7 @@ PageResult LinkedPage::prepare() {
   // The second read keeps only the links that can be drawn, so memory does
   // not grow with their number.
   DrawableLinks drawable(links_.count().links);
-  if (links_.read(drawable) != LinksResult::ok) return PageResult::linksReadFailed;
+  if (links_.readAgain(drawable) != LinksResult::ok) return PageResult::linksReadFailed;
   assert(drawable.complete());
   linker_ = std::make_unique<CharacterLinker>(std::move(drawable), picks_);
   text_ = std::make_unique<PictureText>(picture_, pictureRereadable_);

@@ -13,8 +13,8 @@
 namespace zuva {
 
 // The linked page of `picture` with the links of `links`. `prepare` reads
-// `links`, checked already, again for the links that can be drawn (failing
-// when it no longer holds what the check read), and decides how the picture
+// `links`, read once already, again for the links that can be drawn (failing
+// when it no longer holds what the first read found), and decides how the picture
 // is read (`pictureRereadable`: it can `rewind`); the body draws from a
 // PickSource in its initial state. The sources must be at their first byte
 // and outlive this.

@@ -61,13 +61,14 @@ void TestPageWriter::linkEntry(std::string_view link) {
 }
 
 PageResult TestPage::prepare() {
-  return links_.checkUnchanged(utf8Text_) == LinksResult::ok ? PageResult::written
-                                                              : PageResult::linksReadFailed;
+  return links_.readAgainForUtf8(utf8Text_) == LinksResult::ok ? PageResult::written
+                                                               : PageResult::linksReadFailed;
 }
 
 PageResult TestPage::writeBody(PageWriter& out) {
   TestPageWriter writer(out, platform::kPageLineEnd, utf8Text_);
-  return links_.read(writer) == LinksResult::ok ? PageResult::written : PageResult::linksReadFailed;
+  return links_.readAgain(writer) == LinksResult::ok ? PageResult::written
+                                                     : PageResult::linksReadFailed;
 }
 
 }  // namespace zuva

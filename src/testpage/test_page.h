@@ -39,8 +39,8 @@ class TestPageWriter : public LinksVisitor {
   std::string textScratch_;
 };
 
-// The test page of `links`, checked already. `prepare` reads it again, for
-// whether it is UTF-8 and that it still holds what the check read; the body
+// The test page of `links`, read once already. `prepare` reads it again, for
+// whether it is UTF-8 and that it still holds what the first read found; the body
 // reads it once more, a block for each link, so a million links are never
 // held in memory. `links` must outlive this.
 class TestPage : public PageContent {

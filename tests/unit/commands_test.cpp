@@ -7,11 +7,11 @@
 #include <string>
 
 #include "links/links_reader.h"
-#include "testpage/test_page.h"
 #include "page/frame.h"
 #include "page/generate.h"
 #include "support/bytes.h"
 #include "support/links.h"
+#include "testpage/test_page.h"
 
 namespace zuva {
 namespace {
@@ -42,7 +42,7 @@ TEST(Commands, GenerateOnBytesWritesTheExamplePage) {
     StringSource linksSource(links, 5);
     StringSource pictureSource(picture, 7);
     LinksFile linksFile(linksSource, rereadable);
-    ASSERT_EQ(linksFile.check(), LinksResult::ok);
+    ASSERT_EQ(linksFile.readFirst(), LinksResult::ok);
     StringSink page;
     int starts = 0;
     LinkedPage content(linksFile, pictureSource, rereadable);
@@ -57,7 +57,7 @@ TEST(Commands, TestOnBytesWritesTheExampleTestPage) {
   for (bool rereadable : {true, false}) {
     StringSource linksSource(links, 5);
     LinksFile linksFile(linksSource, rereadable);
-    ASSERT_EQ(linksFile.check(), LinksResult::ok);
+    ASSERT_EQ(linksFile.readFirst(), LinksResult::ok);
     StringSink page;
     int starts = 0;
     TestPage content(linksFile);
@@ -109,12 +109,12 @@ TEST(LinksFile, ALaterReadMustFindWhatTheCheckFound) {
   for (const ChangeCase& c : kChanges) {
     ChangingSource source(kFirst, c.then);
     LinksFile links(source, true);
-    ASSERT_EQ(links.check(), LinksResult::ok);
+    ASSERT_EQ(links.readFirst(), LinksResult::ok);
     EXPECT_EQ(links.count().ignoreEntries, 1u);
     EXPECT_EQ(links.count().links, 2u);
     LinksEntries entries;
     LinksCollector collector(entries);
-    EXPECT_EQ(links.read(collector), c.result) << c.name;
+    EXPECT_EQ(links.readAgain(collector), c.result) << c.name;
   }
 }
 
@@ -125,7 +125,7 @@ TEST(Commands, ALinksFileThatChangedBetweenItsReadsIsAReadError) {
     {
       ChangingSource source(kFirst, c.then);
       LinksFile links(source, true);
-      ASSERT_EQ(links.check(), LinksResult::ok);
+      ASSERT_EQ(links.readFirst(), LinksResult::ok);
       StringSource picture("x y\n");
       StringSink page;
       bool started = false;
@@ -138,7 +138,7 @@ TEST(Commands, ALinksFileThatChangedBetweenItsReadsIsAReadError) {
     {
       ChangingSource source(kFirst, c.then);
       LinksFile links(source, true);
-      ASSERT_EQ(links.check(), LinksResult::ok);
+      ASSERT_EQ(links.readFirst(), LinksResult::ok);
       StringSink page;
       bool started = false;
       // The test page too: both commands read everything before they start.

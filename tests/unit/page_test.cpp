@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "testpage/test_page.h"
 #include "page/frame.h"
 #include "page/page_body.h"
 #include "support/bytes.h"
 #include "support/links.h"
+#include "testpage/test_page.h"
 
 namespace zuva {
 namespace {

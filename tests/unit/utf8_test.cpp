@@ -411,9 +411,9 @@ TEST(TestPage, AUtf8LinksFileShowsItsLinkTextWithCharacterReferences) {
     for (bool rereadable : {true, false}) {
       StringSource source(c.file, 3);
       LinksFile links(source, rereadable);
-      ASSERT_EQ(links.check(), LinksResult::ok);
+      ASSERT_EQ(links.readFirst(), LinksResult::ok);
       bool utf8 = !c.utf8;
-      EXPECT_EQ(links.checkUnchanged(utf8), LinksResult::ok);
+      EXPECT_EQ(links.readAgainForUtf8(utf8), LinksResult::ok);
       EXPECT_EQ(utf8, c.utf8) << c.file << rereadable;
     }
   }
