@@ -15,9 +15,8 @@ namespace zuva {
 
 // A fixed-size block of bytes. Its bytes start out unset: only the pages a
 // run writes to are touched, where zeroing would touch every page up front,
-// for a tiny file too (a run on the bundled example, its two buffers of
-// 128 KiB: 0.73 million instructions; 1.39 million with them zeroed). Owns
-// its bytes; movable, not copyable.
+// for a tiny file too (what that saves: README, speed table). Owns its
+// bytes; movable, not copyable.
 class ByteBuffer {
  public:
   explicit ByteBuffer(size_t size) : bytes_(new char[size]), size_(size) {}

@@ -9,8 +9,7 @@ namespace {
 
 // The length of the run of bytes below 128 at the start of `bytes`, looked at
 // 64 at a time: nearly all of an ASCII picture is skipped this way, in a
-// small part of what making its page costs (generate, 4 MiB picture: 113
-// million instructions; 137 million looking at each byte).
+// small part of what making its page costs (README, speed table).
 size_t asciiRun(std::string_view bytes) {
   constexpr uint64_t kHighBits = 0x8080808080808080u;
   constexpr size_t kBlock = 64;
