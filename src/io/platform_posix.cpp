@@ -286,11 +286,11 @@ bool namesFile(const std::string& path, std::FILE* page) {
 
 namespace {
 
-// Gives the new file `fd` what the page `st`, open as `pageFd`, has beyond its
-// bytes: owner and group, extended attributes (an ACL is the attribute
+// Gives the new file `fd` what the page `page`, whose status is `st`, has
+// beyond its bytes: owner and group, extended attributes (an ACL is the attribute
 // system.posix_acl_access), then the permission bits, which set-id bits and
 // an ACL's mask depend on. False when any of it cannot be given.
-bool keepWhatThePageHas(int fd, int pageFd, const struct stat& st) {
+bool keepWhatThePageHas(int fd, std::FILE* page, const struct stat& st) {
   struct stat made;
   if (fstat(fd, &made) != 0) return false;
   // The owner first: a change of owner clears set-id bits.
@@ -298,6 +298,7 @@ bool keepWhatThePageHas(int fd, int pageFd, const struct stat& st) {
       fchown(fd, st.st_uid, st.st_gid) != 0)
     return false;
 #ifdef __linux__
+  const int pageFd = fileno(page);
   ssize_t listed = flistxattr(pageFd, nullptr, 0);
   if (listed < 0) {
     if (errno != ENOTSUP) return false;
@@ -317,7 +318,7 @@ bool keepWhatThePageHas(int fd, int pageFd, const struct stat& st) {
       return false;
   }
 #else
-  (void)pageFd;
+  (void)page;
 #endif
   return fchmod(fd, st.st_mode & 07777) == 0;
 }
@@ -358,7 +359,7 @@ Beside makeNewBeside(const std::string& path, std::FILE* page, NewFile& made) {
     // the page would only lose it.
     return error == EACCES || error == EPERM || error == EROFS ? Beside::inPlace : Beside::failed;
   }
-  made.file = keepWhatThePageHas(fd, fileno(page), st) ? fdopen(fd, "w+b") : nullptr;
+  made.file = keepWhatThePageHas(fd, page, st) ? fdopen(fd, "w+b") : nullptr;
   if (!made.file) {
     close(fd);
     removeNew(made);
