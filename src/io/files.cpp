@@ -96,7 +96,7 @@ bool ReplacingFile::commit() {
     }
     platform::removeNew(beside_);
   }
-  ok = std::fclose(page_) == 0 && ok;
+  if (page_) ok = std::fclose(page_) == 0 && ok;
   page_ = nullptr;
   return ok;
 }

@@ -76,8 +76,11 @@ enum class Replaced {
   failed,   // the page's name names another file now, or the rename failed
 };
 
-// Puts `made`, flushed, in place of the page it was made for, `page`.
-Replaced replaceWithNew(NewFile& made, std::FILE* page);
+// Puts `made`, flushed, in place of the page it was made for, `page`. Where
+// the platform cannot rename over an open file (Windows), it closes `page`
+// first and sets it to nullptr; `page` stays open where it may be written in
+// place (refused).
+Replaced replaceWithNew(NewFile& made, std::FILE*& page);
 
 // Closes and removes `made` where it still exists; the page it was made
 // for stays as it was.

@@ -314,7 +314,11 @@ bool keepWhatThePageHas(int fd, std::FILE* page, const struct stat& st) {
     if (size < 0) return false;
     value.resize(static_cast<size_t>(size) + 1);
     const ssize_t got = fgetxattr(pageFd, name, value.data(), value.size());
-    if (got < 0 || fsetxattr(fd, name, value.data(), static_cast<size_t>(got), 0) != 0)
+    if (got < 0) return false;
+    // A security label (SELinux, SMACK) is the system's to give: the new
+    // file has the one every new file there gets, where it may not be set.
+    if (fsetxattr(fd, name, value.data(), static_cast<size_t>(got), 0) != 0 &&
+        std::strncmp(name, "security.", 9) != 0)
       return false;
   }
 #else
@@ -368,7 +372,7 @@ Beside makeNewBeside(const std::string& path, std::FILE* page, NewFile& made) {
   return Beside::made;
 }
 
-Replaced replaceWithNew(NewFile& made, std::FILE* page) {
+Replaced replaceWithNew(NewFile& made, std::FILE*& page) {
   assert(made.path && made.file);
   // The name must still name the page that was checked against the inputs.
   if (!namesFile(made.target, page)) return Replaced::failed;

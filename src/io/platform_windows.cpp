@@ -110,8 +110,9 @@ bool emptyRegularFile(std::FILE* file) {
 }
 
 bool namesFile(const std::string& path, std::FILE* page) {
-  HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION named, opened;
   bool same = GetFileInformationByHandle(h, &named) &&
@@ -172,11 +173,13 @@ Beside makeNewBeside(const std::string& path, std::FILE* page, NewFile& made) {
   return error == ERROR_ACCESS_DENIED ? Beside::inPlace : Beside::failed;
 }
 
-Replaced replaceWithNew(NewFile& made, std::FILE* page) {
+Replaced replaceWithNew(NewFile& made, std::FILE*& page) {
   if (!made.path || !namesFile(made.target, page)) return Replaced::failed;
-  // MoveFileEx needs the new file closed.
+  // MoveFileEx needs both files closed.
   std::fclose(made.file);
   made.file = nullptr;
+  std::fclose(page);
+  page = nullptr;
   if (MoveFileExA(made.path, made.target.c_str(), MOVEFILE_REPLACE_EXISTING) == 0)
     return Replaced::failed;
   forgetUnfinished(made);
