@@ -3,7 +3,9 @@
 #   io -> app -> links -> page -> testpage -> commands -> main
 # and a file may include only from its own folder or one below it. Lists the
 # project includes of every file in src/ and fails on one that points up or
-# into a folder outside that order (tests/support among them).
+# into a folder outside that order (tests/support among them). Calls are the
+# build's to check: each folder is a static library linked only to those
+# below it, and tests/layers links each one whole with those alone.
 #   .ci/layers.sh [SRC]   (default: src)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -162,7 +162,7 @@ signal_halfway() {
 # which the tool ignores so that a failed write is reported instead.
 end_signals="TERM HUP INT QUIT USR1 USR2 ALRM VTALRM PROF XCPU"
 for sig in $end_signals; do
-  lower=$(echo "$sig" | tr A-Z a-z)
+  lower=$(echo "$sig" | tr '[:upper:]' '[:lower:]')
   eval "run_sig$lower-while-writing() { signal_halfway $sig; }"
   eval "check_sig$lower-while-writing() {
     [ ! -e problems ] && cmp page.html ../ref/page.html && nothing_beside
