@@ -112,5 +112,30 @@ TEST_F(OpenFiles, OldPageWholeUntilTheNewOneIsInPlace) {
   }
 }
 
+// Once the page's name names another file, or none, starting it writes
+// nothing anywhere: not into the file opened, which no name reaches, and not
+// over what the name names now.
+TEST_F(OpenFiles, APageWhoseNameChangedIsNotStarted) {
+  const struct {
+    const char* name;
+    void (*change)(const fs::path& dir);
+  } changes[] = {
+      {"removed", [](const fs::path& dir) { fs::remove(dir / "a.txt"); }},
+      {"moved over", [](const fs::path& dir) { fs::rename(dir / "b.txt", dir / "a.txt"); }},
+      {"moved away", [](const fs::path& dir) { fs::rename(dir / "a.txt", dir / "c.txt"); }},
+  };
+  for (const auto& c : changes) {
+    SetUp();
+    ReplacingFile page = ReplacingFile::open(path("a.txt"));
+    ASSERT_TRUE(page.isOpen()) << c.name;
+    c.change(dir_);
+    const std::vector<std::string> before = namesIn(dir_);
+    EXPECT_FALSE(page.start()) << c.name;
+    EXPECT_EQ(namesIn(dir_), before) << c.name;
+    for (const std::string& name : before)
+      EXPECT_EQ(readAll(dir_ / name), "same bytes\n") << c.name << ": " << name;
+  }
+}
+
 }  // namespace
 }  // namespace zuva
