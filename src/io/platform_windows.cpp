@@ -214,12 +214,13 @@ bool isStandardOutput(std::FILE* page) {
 }
 
 void writeConsole(const char* data, size_t size) {
-  DWORD written;
-  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  while (size > 0 && WriteFile(out, data, static_cast<DWORD>(size), &written, nullptr) &&
-         written > 0) {
-    data += written;
-    size -= written;
+  // The C runtime's own write: in text mode, as standard output is, it writes
+  // each line end as "\r\n", as the stream does.
+  while (size > 0) {
+    const int n = _write(_fileno(stdout), data, static_cast<unsigned>(size));
+    if (n <= 0) return;
+    data += n;
+    size -= static_cast<size_t>(n);
   }
 }
 
