@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . .ci/lib.sh
-need_packages cmake g++ libgtest-dev clang libclang-rt-14-dev valgrind clang-tidy time
+need_packages cmake g++ libgtest-dev clang libclang-rt-14-dev valgrind clang-tidy time acl attr procps
 
 step "clang++ with -Wall -Wextra -Wpedantic -Werror, tests"
 cmake -S . -B build-clang -DCMAKE_CXX_COMPILER=clang++ -DZUVA_WERROR=ON >/dev/null

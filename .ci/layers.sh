@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # CI, layers: the folders of src/ build on each other in one order, bottom up,
-#   io -> app -> links -> page -> linktest -> main
+#   io -> app -> links -> page -> testpage -> commands -> main
 # and a file may include only from its own folder or one below it. Lists the
 # project includes of every file in src/ and fails on one that points up or
-# into a folder outside that order (tests/support among them).
+# into a folder outside that order (tests/support among them). Calls are the
+# build's to check: each folder is a static library linked only to those
+# below it, and tests/layers links each one whole with those alone.
 #   .ci/layers.sh [SRC]   (default: src)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=${1:-src}
-layers=(io app links page linktest main)
+layers=(io app links page testpage commands main)
 
 rank() {
   local i

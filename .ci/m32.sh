@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 . .ci/lib.sh
-need_packages cmake g++-multilib time
+need_packages cmake g++-multilib time acl attr procps
 
 cmake -S . -B build-m32 -DZUVA_WERROR=ON -DBUILD_TESTING=ON -DZUVA_UNIT_TESTS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
   -DCMAKE_CXX_FLAGS=-m32 >/dev/null

@@ -6,6 +6,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . .ci/lib.sh
-need_packages cmake g++ libgtest-dev time
+need_packages cmake g++ libgtest-dev time acl attr procps
 
 cmake -S . -B build -DZUVA_WERROR=ON && cmake --build build -j2 && ctest --test-dir build --output-on-failure

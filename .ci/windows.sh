@@ -30,7 +30,7 @@ done
 # Every static library that gave the .exe code, from the linker's map (the
 # project's own aside), must have its notice in the .zip.
 libraries=$(sed -n '/^Archive member included/,/^Discarded input sections/p' build-windows/packaging/zuvaridaviredoz.map |
-  grep -oE '^[^ (]+\.a\(' | sed 's|.*/||; s|($||' | grep -vx 'libzuvaridaviredoz_core\.a\|objects\.a' | sort -u)
+  grep -oE '^[^ (]+\.a\(' | sed 's|.*/||; s|($||' | grep -vx 'libzuvaridaviredoz_[a-z]*\.a\|objects\.a' | sort -u)
 echo "linked libraries: $(echo $libraries)"
 [ -n "$libraries" ] || fail "no libraries in the linker's map"
 for library in $libraries; do

@@ -66,14 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zuva::StringSource source(bytes, sizes.chunk);
     zuva::LineReader lines(source, bufferSize);
     zuva::LinksEntries file;
-    check(zuva::readLinks(lines, file) == expected);
+    check(zuva::collectLinks(lines, file) == expected);
     checkList(file.ignoreList, ignoreExpected);
     checkList(file.linkList, linksExpected);
     // The check alone, which reads no entry whole, must find the same, and
     // count what the full read hands over.
     zuva::StringSource again(bytes, sizes.chunk);
     zuva::LineReader againLines(again, bufferSize);
-    const zuva::LinksSummary checked = zuva::checkLinks(againLines);
+    const zuva::LinksSummary checked = zuva::readLinks(againLines);
     check(checked.result == expected);
     if (expected == zuva::LinksResult::ok) {
       check(checked.count.ignoreEntries == ignoreExpected.size());

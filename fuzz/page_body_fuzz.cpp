@@ -211,7 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const zuva::StringList& linkList = file.linkList;
   zuva::StringSource linksSource(links);
   zuva::LineReader linksLines(linksSource, 64);
-  zuva::readLinks(linksLines, file);
+  zuva::collectLinks(linksLines, file);
   const zuva::DrawableLinks drawable = zuva::drawableLinks(file);
 
   // One linker for all three passes (building its tables is the slow part);

@@ -2,7 +2,7 @@
 # Lists the functions of src/ that the tool itself never reaches: those only
 # tests could call. Builds the tool alone in BUILD_DIR (default
 # build-unreached) with every function in its own section and every inline
-# function kept, links the process entry with all of the library's objects
+# function kept, links the process entry with all of the layer libraries' objects
 # with --gc-sections, and prints the functions defined in those objects that
 # the linked tool no longer holds. Constructors, destructors and assignments
 # are left out (the compiler makes them for every class, and elides moves),
@@ -18,7 +18,8 @@ cmake -S "$root" -B "$build" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebIn
   -DCMAKE_CXX_FLAGS="-ffunction-sections -fno-inline -fkeep-inline-functions" >/dev/null
 cmake --build "$build" -j2 >/dev/null
 cd "$build"
-mapfile -t objects < <(find CMakeFiles/zuvaridaviredoz_core.dir -name '*.o' | sort)
+# Every layer's library (CMakeFiles/zuvaridaviredoz_LAYER.dir), not the tool's own.
+mapfile -t objects < <(find CMakeFiles -path 'CMakeFiles/zuvaridaviredoz_*.dir/*' -name '*.o' | sort)
 entry=$(find CMakeFiles/zuvaridaviredoz.dir -name 'main.cpp.o')
 "${CXX:-c++}" -o unreached-tool "$entry" "${objects[@]}" -Wl,--gc-sections
 functions() { nm -C --defined-only "$@" | sed -n 's/^[0-9a-f]* [TtWw] //p' | sort -u; }

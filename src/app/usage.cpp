@@ -1,8 +1,5 @@
 #include "app/usage.h"
 
-#include "app/application.h"
-#include "app/console.h"
-
 namespace zuva {
 
 // Lines 15 to 19 are the example links file and lines 22 to 33 the example
@@ -50,12 +47,5 @@ const char* const kUsageLines[kUsageLineCount] = {
     "zuvaridaviredoz - made by the zuvaridaviredoz project",
     "write to zuvaridaviredoz at example dot org",
 };
-
-void Application::showUsage() {
-  for (const char* line : kUsageLines) printLine(line);
-  // The text is all this command gives: without it the run failed, though
-  // there is nowhere left to say so.
-  if (!consoleIntact()) endRun(1);
-}
 
 }  // namespace zuva

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,9 +15,8 @@ namespace zuva {
 
 // A fixed-size block of bytes. Its bytes start out unset: only the pages a
 // run writes to are touched, where zeroing would touch every page up front,
-// for a tiny file too (a run on the bundled example, its two buffers of
-// 128 KiB: 0.73 million instructions; 1.39 million with them zeroed). Owns
-// its bytes; movable, not copyable.
+// for a tiny file too (what that saves: README, speed table). Owns its
+// bytes; movable, not copyable.
 class ByteBuffer {
  public:
   explicit ByteBuffer(size_t size) : bytes_(new char[size]), size_(size) {}
@@ -80,6 +81,36 @@ class ReplaySource : public ByteSource {
   std::string kept_;  // what a source that cannot go back gave so far
   MemorySource replay_{std::string_view()};
 };
+
+// A digest of a byte stream, to tell whether a second read gave the same
+// bytes as the first: the same bytes, however they are split between calls
+// to `add`, give the same value; other bytes almost surely another one (a
+// sum and a sum of sums of its 8-byte words, as Fletcher's checksum, with the
+// length). Not proof against bytes made to collide on purpose, only against
+// a file changed meanwhile. Cheap: a few additions per 32 bytes, so a read
+// that digests what it reads costs little more than the read (README, speed
+// table).
+class ByteDigest {
+ public:
+  void add(const char* data, size_t size);
+  // The digest of everything added so far.
+  uint64_t value() const;
+
+ private:
+  static constexpr size_t kBlock = 32;
+
+  uint64_t sum_[4] = {};
+  uint64_t sumOfSums_[4] = {};
+  uint64_t length_ = 0;
+  char pending_[kBlock] = {};
+  size_t pendingSize_ = 0;
+};
+
+// `c` with "A" to "Z" made lowercase; every other byte, those of 128 and
+// above included, as it is.
+constexpr char asciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Where the bytes go.
 class ByteSink {

@@ -29,58 +29,81 @@ void InputFile::close() {
   file_ = nullptr;
 }
 
-OutputFile OutputFile::open(const std::string& path) {
-  if (platform::isDirectory(path)) return OutputFile(path, nullptr);
+ReplacingFile ReplacingFile::open(const std::string& path) {
+  if (platform::isDirectory(path)) return ReplacingFile(path, nullptr);
   FILE* file = platform::openForWriting(path);
   // The page writer hands over large blocks; a second buffer would only copy.
   if (file) std::setvbuf(file, nullptr, _IONBF, 0);
-  return OutputFile(path, file);
+  return ReplacingFile(path, file);
 }
 
-bool OutputFile::isSameFile(const InputFile& input) const {
-  return platform::sameRegularFile(page_ ? page_ : file_, input.file_);
+bool ReplacingFile::isSameFile(const InputFile& input) const {
+  return platform::sameRegularFile(page_, input.file_);
 }
 
-bool OutputFile::isStandardOutput() const {
-  return platform::sameRegularFile(page_ ? page_ : file_, stdout);
-}
+bool ReplacingFile::isStandardOutput() const { return platform::isStandardOutput(page_); }
 
-bool OutputFile::startAnew() {
-  assert(!page_);
-  if (FILE* created = platform::createNewBeside(path_, file_)) {
-    std::setvbuf(created, nullptr, _IONBF, 0);
-    page_ = file_;
-    file_ = created;
-    return true;
+bool ReplacingFile::start() {
+  assert(page_ && !beside_.file);
+  if (!platform::isRegularFile(page_)) return true;
+  switch (platform::makeNewBeside(path_, page_, beside_)) {
+    case platform::Beside::made:
+      std::setvbuf(beside_.file, nullptr, _IONBF, 0);
+      return true;
+    case platform::Beside::inPlace:
+      // Emptied only while its name still names it: an orphan written
+      // completely would be a page lost.
+      return platform::namesFile(path_, page_) && platform::emptyRegularFile(page_);
+    case platform::Beside::failed:
+      break;
   }
-  return platform::emptyRegularFile(file_);
-}
-
-bool OutputFile::write(const char* data, size_t size) {
-  return std::fwrite(data, 1, size, file_) == size;
-}
-
-bool OutputFile::close() {
-  if (!file_) return true;
-  bool ok = std::fflush(file_) == 0;
-  ok = std::fclose(file_) == 0 && ok;
-  file_ = nullptr;
-  if (!page_) return ok;
-  std::fclose(page_);
-  page_ = nullptr;
-  if (ok) return platform::replaceWithNew();
-  platform::removeNew();
   return false;
 }
 
-OutputFile::~OutputFile() {
-  if (page_) {
-    std::fclose(file_);
-    std::fclose(page_);
-    platform::removeNew();
-  } else {
-    close();
+bool ReplacingFile::write(const char* data, size_t size) {
+  return std::fwrite(data, 1, size, target()) == size;
+}
+
+bool ReplacingFile::copyNewInPlace() {
+  // The new page is complete: copied into the page only now, in the order
+  // of any page written in place, and only while its name still names it.
+  if (!platform::namesFile(path_, page_) || !platform::emptyRegularFile(page_) ||
+      std::fseek(beside_.file, 0, SEEK_SET) != 0)
+    return false;
+  ByteBuffer block(size_t{128} * 1024);
+  for (;;) {
+    const size_t n = std::fread(block.data(), 1, block.size(), beside_.file);
+    if (n == 0) return !std::ferror(beside_.file);
+    if (std::fwrite(block.data(), 1, n, page_) != n) return false;
   }
+}
+
+bool ReplacingFile::commit() {
+  if (!page_) return true;
+  bool ok = std::fflush(target()) == 0;
+  if (beside_.file) {
+    if (ok) {
+      switch (platform::replaceWithNew(beside_, page_)) {
+        case platform::Replaced::done:
+          break;
+        case platform::Replaced::refused:
+          ok = copyNewInPlace();
+          break;
+        case platform::Replaced::failed:
+          ok = false;
+          break;
+      }
+    }
+    platform::removeNew(beside_);
+  }
+  if (page_) ok = std::fclose(page_) == 0 && ok;
+  page_ = nullptr;
+  return ok;
+}
+
+ReplacingFile::~ReplacingFile() {
+  platform::removeNew(beside_);
+  if (page_) std::fclose(page_);
 }
 
 }  // namespace zuva

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "io/bytes.h"
+#include "io/platform.h"
 
 namespace zuva {
 
@@ -32,44 +33,56 @@ class InputFile : public ByteSource {
   explicit InputFile(FILE* file) : file_(file) {}
   FILE* file_;
 
-  friend class OutputFile;
+  friend class ReplacingFile;
 };
 
-// A page opened for writing: created when missing, started anew only on
-// request. Owns its handles. A regular file is written beside it and put in
-// its place by `close`, so until then it stays as it was (see platform.h).
-class OutputFile : public ByteSink {
+// A page opened for writing, and the one owner of what replaces it: created
+// when missing, started anew only on request, and put in place by `commit`.
+// A regular file is written to a new file beside it (platform::NewFile) that
+// takes its name once complete, so until then it stays as it was; it is
+// written in place instead only where the folder refuses new files, or the
+// new file cannot keep the page's owner, ACL or extended attributes, or the
+// rename is refused (then the complete new page is copied into it). Owns its
+// handles and the new file: a page dropped before `commit` stays as it was.
+class ReplacingFile : public ByteSink {
  public:
   // Opens `path` for writing, leaving its bytes as they are. Check `isOpen`.
-  static OutputFile open(const std::string& path);
-  OutputFile(OutputFile&& other) noexcept
-      : path_(std::move(other.path_)), file_(other.file_), page_(other.page_) {
-    other.file_ = other.page_ = nullptr;
+  static ReplacingFile open(const std::string& path);
+  ReplacingFile(ReplacingFile&& other) noexcept
+      : path_(std::move(other.path_)), page_(other.page_), beside_(std::move(other.beside_)) {
+    other.page_ = nullptr;
+    other.beside_ = platform::NewFile();
   }
-  OutputFile& operator=(OutputFile&&) = delete;
-  // A page not closed yet stays as it was.
-  ~OutputFile() override;
+  ReplacingFile& operator=(ReplacingFile&&) = delete;
+  // A page not committed yet stays as it was (unless written in place).
+  ~ReplacingFile() override;
 
-  bool isOpen() const { return file_ != nullptr; }
+  bool isOpen() const { return page_ != nullptr; }
   // True when both are open on the same regular file.
   bool isSameFile(const InputFile& input) const;
-  // True when it is the same regular file as standard output.
+  // True when it is the file standard output is (see platform.h).
   bool isStandardOutput() const;
   // Starts the page from its first byte, before anything is written: a
-  // regular file gets a new file beside it; where none can be made there, it
-  // is emptied in place. A device or a pipe is left as it is. False when
-  // that failed.
-  bool startAnew();
+  // regular file gets a new file beside it, or where that must not be, is
+  // emptied in place. A device or a pipe is left as it is. False when that
+  // failed, and when the page's name no longer names the file opened (it was
+  // replaced, moved or removed meanwhile): then nothing has been touched.
+  bool start();
   bool write(const char* data, size_t size) override;
   // Flushes and closes, putting the new page in the old one's place; false
-  // if that failed, and then the old page stays as it was.
-  bool close();
+  // if that failed, and then the old page stays as it was (unless it was
+  // written in place).
+  bool commit();
 
  private:
-  OutputFile(std::string path, FILE* file) : path_(std::move(path)), file_(file) {}
+  ReplacingFile(std::string path, FILE* page) : path_(std::move(path)), page_(page) {}
+  // Where the bytes go: the new file, or the page itself.
+  FILE* target() const { return beside_.file ? beside_.file : page_; }
+  bool copyNewInPlace();
+
   std::string path_;
-  FILE* file_;            // where the bytes go
-  FILE* page_ = nullptr;  // the page itself while a new file is written
+  FILE* page_;  // the page as opened
+  platform::NewFile beside_;
 };
 
 }  // namespace zuva

@@ -37,6 +37,7 @@ bool LineReader::fill() {
       n = static_cast<const char*>(stop) - (buffer_.data() + end_);
       inputEnded_ = true;
     }
+    if (digest_) digest_->add(buffer_.data() + end_, n);
     end_ += n;
     added = added || n > 0;
     if (inputEnded_ || !atStart_ || end_ >= 3) break;
@@ -92,6 +93,13 @@ bool LineReader::nextBytes(std::string_view& bytes) {
   bytes = std::string_view(buffer_.data() + begin_, end_ - begin_);
   begin_ = end_;
   return true;
+}
+
+bool contentIsUtf8(LineReader& lines) {
+  Utf8Check check;
+  std::string_view bytes;
+  while (!check.decided() && lines.nextBytes(bytes)) check.feed(bytes);
+  return !lines.readError() && check.isUtf8();
 }
 
 }  // namespace zuva

@@ -47,6 +47,11 @@ class LineReader {
   // True once the source reported a read error.
   bool readError() const { return error_; }
 
+  // Adds every byte of the input read from now on, up to a Ctrl-Z byte, to
+  // `digest`, which must outlive the reader (nullptr: none). The bytes are
+  // added as they are read, in large blocks, so it costs little per byte.
+  void digestInto(ByteDigest* digest) { digest_ = digest; }
+
  private:
   bool fill();
 
@@ -58,6 +63,12 @@ class LineReader {
   bool inputEnded_ = false;
   bool error_ = false;
   bool inLine_ = false;  // a piece of the current line has been returned
+  ByteDigest* digest_ = nullptr;
 };
+
+// The rule of io/utf8.h over the rest of the content of `lines` (after a
+// byte-order mark, up to a Ctrl-Z byte or the end). Stops reading once the
+// answer is known; false after a read error.
+bool contentIsUtf8(LineReader& lines);
 
 }  // namespace zuva

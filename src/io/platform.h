@@ -38,26 +38,66 @@ std::FILE* openForWriting(const std::string& path);
 // is. False when a regular file could not be emptied.
 bool emptyRegularFile(std::FILE* file);
 
-// A page written beside the old one and put in its place once complete, so
-// that the old page stays whole until then. One at a time.
-//
-// Creates an empty file in the folder of the regular file `page`, opened
-// from `path` (through symbolic links), named with a dot, that file's name
-// and a unique ending, made with exclusive creation, with `page`'s
-// permission bits. nullptr when none can be made there (the caller writes in
-// place then). Until `replaceWithNew` or `removeNew`, a signal that ends the
-// process (SIGINT, SIGTERM, SIGHUP) removes it first. The caller owns the
-// result (fclose it before `replaceWithNew`).
-std::FILE* createNewBeside(const std::string& path, std::FILE* page);
+// True when `path` still names the open regular file `page` (through
+// symbolic links): it was not replaced, moved away or removed since.
+bool namesFile(const std::string& path, std::FILE* page);
 
-// Puts the file made by `createNewBeside`, closed, in place of the page it
-// was made for; the page's own handle must be closed first. False when that
-// failed: the new file is removed and the page is left as it was.
-bool replaceWithNew();
+// A new page written beside the old one and put in its place once complete,
+// so that the old page stays whole until then. One at a time: while one
+// exists, a signal that ends the process removes it first (every signal
+// whose default action ends the process and that the caller does not
+// ignore), and so does `removeUnfinished`.
+struct NewFile {
+  std::FILE* file = nullptr;  // open for reading and writing, owned
+  char* path = nullptr;       // malloc'd, owned: the name the signal handler removes
+  std::string target;         // the page's own name, through symbolic links
+};
 
-// Removes the file made by `createNewBeside`, when there is one: the page it
-// was made for stays as it was.
-void removeNew();
+// What became of a new page beside the old one.
+enum class Beside {
+  made,     // in `made`
+  inPlace,  // must not be made: the page is to be written in place
+  failed,   // none could be made, or the page's name no longer names `page`
+};
+
+// Makes `made` in the folder of the regular file `page`, opened from `path`,
+// named with a dot, that file's name and a unique ending, with exclusive
+// creation, and gives it `page`'s owner, extended attributes (its ACL among
+// them) and permission bits. inPlace where the folder refuses new files by
+// permission or the new file cannot keep what the page has; failed where
+// the file system refuses it otherwise (no space, no inode), or `path` no
+// longer names `page`.
+Beside makeNewBeside(const std::string& path, std::FILE* page, NewFile& made);
+
+// What became of the old page when the new one was to take its place.
+enum class Replaced {
+  done,     // the new page has the page's name; `made` holds no name any more
+  refused,  // the rename was refused (EPERM, EBUSY, EXDEV): write in place
+  failed,   // the page's name names another file now, or the rename failed
+};
+
+// Puts `made`, flushed, in place of the page it was made for, `page`. Where
+// the platform cannot rename over an open file (Windows), it closes `page`
+// first and sets it to nullptr; `page` stays open where it may be written in
+// place (refused).
+Replaced replaceWithNew(NewFile& made, std::FILE*& page);
+
+// Closes and removes `made` where it still exists; the page it was made
+// for stays as it was.
+void removeNew(NewFile& made);
+
+// Removes the new file that exists, if any, without closing or freeing
+// anything: for a run that ends at once (the fatal stop).
+void removeUnfinished();
+
+// True when `page` is the file standard output is, so that the console's
+// lines would land in it: the same regular file, pipe, FIFO or socket, or
+// the same terminal. Other devices (/dev/null) never are.
+bool isStandardOutput(std::FILE* page);
+
+// Writes `size` bytes at `data` to standard output's descriptor, unbuffered
+// and without allocating; errors are not reported.
+void writeConsole(const char* data, size_t size);
 
 // True when both open files are the same regular file as the file system
 // sees it, however they were opened (through symbolic links, hard links and

@@ -11,6 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 
 #include "io/platform.h"
 
@@ -22,8 +28,10 @@ namespace {
 
 // What a signal that ends the process must undo first: the new page not yet
 // in place (removed), and a terminal taken out of its line mode for the key
-// wait (given back). Plain data, as the handler reads it.
-char* volatile unfinishedPage = nullptr;  // malloc'd path, or nullptr
+// wait (given back). Plain data, as the handler reads it. `unfinishedPage` is
+// the one way the handler reaches the new page: the `path` of the NewFile
+// that exists (makeNewBeside sets it, replaceWithNew and removeNew clear it).
+char* volatile unfinishedPage = nullptr;
 volatile sig_atomic_t terminalRaw = 0;
 termios savedTerminal;
 termios rawTerminal;
@@ -36,40 +44,65 @@ void setTerminal(const termios& settings) {
   if (inForeground()) tcsetattr(STDIN_FILENO, TCSANOW, &settings);
 }
 
+// The signals caught while there is something to undo: every one whose
+// default action ends the process and that can be caught (the real-time ones
+// are added at run time). One the caller chose to ignore (a script's
+// `trap '' INT`) stays ignored: it must neither end the wait nor the process.
+// SIGPIPE and SIGXFSZ are ignored by prepareProcess, so a failed write is
+// reported instead.
+const int kEndSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+};
+
+template <typename Use>
+void forEachEndSignal(Use use) {
+  for (int sig : kEndSignals) use(sig);
+#ifdef SIGRTMIN
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) use(sig);
+#endif
+}
+
+constexpr int kSignalSlots = 128;  // above every signal number
+struct sigaction previousEnd[kSignalSlots];
+bool endCaught[kSignalSlots];
+int endCatchers = 0;  // nested users: the new page, the key wait
+
 void undoAndReraise(int sig) {
   if (char* path = unfinishedPage) unlink(path);
   if (terminalRaw) setTerminal(savedTerminal);
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
+  // The caller's own handler (a sanitizer's, say) or the default action.
+  sigaction(sig, &previousEnd[sig], nullptr);
+  raise(sig);
 }
-
-// The signals that end a run, caught while there is something to undo. One
-// the caller chose to ignore (a script's `trap '' INT`) stays ignored: it
-// must neither end the wait nor the process.
-const int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kEndSignalCount = 4;
-struct sigaction previousEnd[kEndSignalCount];
-bool endCaught[kEndSignalCount];
-int endCatchers = 0;  // nested users: the new page, the key wait
 
 void catchEndSignals() {
   if (endCatchers++ > 0) return;
   struct sigaction undo = {};
   undo.sa_handler = undoAndReraise;
   sigemptyset(&undo.sa_mask);
-  for (int sig : kEndSignals) sigaddset(&undo.sa_mask, sig);
-  for (int i = 0; i < kEndSignalCount; ++i) {
-    endCaught[i] = sigaction(kEndSignals[i], nullptr, &previousEnd[i]) == 0 &&
-                   previousEnd[i].sa_handler != SIG_IGN &&
-                   sigaction(kEndSignals[i], &undo, nullptr) == 0;
-  }
+  forEachEndSignal([&undo](int sig) { sigaddset(&undo.sa_mask, sig); });
+  forEachEndSignal([&undo](int sig) {
+    if (sig >= kSignalSlots) return;
+    endCaught[sig] = sigaction(sig, nullptr, &previousEnd[sig]) == 0 &&
+                     previousEnd[sig].sa_handler != SIG_IGN && sigaction(sig, &undo, nullptr) == 0;
+  });
 }
 
 void releaseEndSignals() {
   if (--endCatchers > 0) return;
-  for (int i = 0; i < kEndSignalCount; ++i) {
-    if (endCaught[i]) sigaction(kEndSignals[i], &previousEnd[i], nullptr);
-  }
+  forEachEndSignal([](int sig) {
+    if (sig < kSignalSlots && endCaught[sig]) sigaction(sig, &previousEnd[sig], nullptr);
+  });
 }
 
 // Holds the end signals back while the state their handler reads changes.
@@ -78,7 +111,7 @@ class EndSignalsHeld {
   EndSignalsHeld() {
     sigset_t held;
     sigemptyset(&held);
-    for (int sig : kEndSignals) sigaddset(&held, sig);
+    forEachEndSignal([&held](int sig) { sigaddset(&held, sig); });
     sigprocmask(SIG_BLOCK, &held, &previous_);
   }
   ~EndSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
@@ -89,20 +122,16 @@ class EndSignalsHeld {
   sigset_t previous_;
 };
 
-// The page file that the new one replaces, as it was when that was made.
-std::string replacedPath;
-dev_t replacedDevice;
-ino_t replacedInode;
-
-void forgetUnfinished() {
-  char* path;
+// Forgets the new file's name, which the handler reads: it is removed or
+// renamed already.
+void forgetUnfinished(NewFile& made) {
   {
     EndSignalsHeld held;
-    path = unfinishedPage;
     unfinishedPage = nullptr;
     releaseEndSignals();
   }
-  std::free(path);
+  std::free(made.path);
+  made.path = nullptr;
 }
 
 void showPrompt() {
@@ -250,72 +279,148 @@ bool emptyRegularFile(std::FILE* file) {
   return ftruncate(fileno(file), 0) == 0;
 }
 
-std::FILE* createNewBeside(const std::string& path, std::FILE* page) {
-  assert(!unfinishedPage);
+bool namesFile(const std::string& path, std::FILE* page) {
+  struct stat named, opened;
+  return statRegularFile(page, opened) && statFile(path, named) && sameFile(named, opened);
+}
+
+namespace {
+
+// Gives the new file `fd` what the page `page`, whose status is `st`, has
+// beyond its bytes: owner and group, extended attributes (an ACL is the attribute
+// system.posix_acl_access), then the permission bits, which set-id bits and
+// an ACL's mask depend on. False when any of it cannot be given.
+bool keepWhatThePageHas(int fd, std::FILE* page, const struct stat& st) {
+  struct stat made;
+  if (fstat(fd, &made) != 0) return false;
+  // The owner first: a change of owner clears set-id bits.
+  if ((made.st_uid != st.st_uid || made.st_gid != st.st_gid) &&
+      fchown(fd, st.st_uid, st.st_gid) != 0)
+    return false;
+#ifdef __linux__
+  const int pageFd = fileno(page);
+  ssize_t listed = flistxattr(pageFd, nullptr, 0);
+  if (listed < 0) {
+    if (errno != ENOTSUP) return false;
+    listed = 0;
+  }
+  std::vector<char> names(static_cast<size_t>(listed) + 1);
+  listed = flistxattr(pageFd, names.data(), names.size());
+  if (listed < 0 && errno != ENOTSUP) return false;
+  std::vector<char> value;
+  for (ssize_t at = 0; at < listed; at += static_cast<ssize_t>(std::strlen(&names[at])) + 1) {
+    const char* name = &names[at];
+    const ssize_t size = fgetxattr(pageFd, name, nullptr, 0);
+    if (size < 0) return false;
+    value.resize(static_cast<size_t>(size) + 1);
+    const ssize_t got = fgetxattr(pageFd, name, value.data(), value.size());
+    if (got < 0) return false;
+    // A security label (SELinux, SMACK) is the system's to give: the new
+    // file has the one every new file there gets, where it may not be set.
+    if (fsetxattr(fd, name, value.data(), static_cast<size_t>(got), 0) != 0 &&
+        std::strncmp(name, "security.", 9) != 0)
+      return false;
+  }
+#else
+  (void)page;
+#endif
+  return fchmod(fd, st.st_mode & 07777) == 0;
+}
+
+}  // namespace
+
+Beside makeNewBeside(const std::string& path, std::FILE* page, NewFile& made) {
+  assert(!unfinishedPage && !made.path);
   struct stat st, named;
-  if (!statRegularFile(page, st)) return nullptr;
+  if (!statRegularFile(page, st)) return Beside::failed;
   char* real = realpath(path.c_str(), nullptr);
-  if (!real) return nullptr;
-  replacedPath = real;
+  if (!real) return Beside::failed;
+  made.target = real;
   std::free(real);
   // Only while the name still names the file that was opened and checked.
-  if (!statFile(replacedPath, named) || !sameFile(named, st)) return nullptr;
-  replacedDevice = st.st_dev;
-  replacedInode = st.st_ino;
-  size_t slash = replacedPath.rfind('/');
+  if (!statFile(made.target, named) || !sameFile(named, st)) return Beside::failed;
+  size_t slash = made.target.rfind('/');
   // Room for the dot and the ending within a file name's 255 bytes.
-  std::string name = replacedPath.substr(slash + 1, 200);
-  std::string pattern = replacedPath.substr(0, slash + 1) + "." + name + ".XXXXXX";
+  std::string name = made.target.substr(slash + 1, 200);
+  std::string pattern = made.target.substr(0, slash + 1) + "." + name + ".XXXXXX";
   char* created = static_cast<char*>(std::malloc(pattern.size() + 1));
-  if (!created) return nullptr;
+  if (!created) return Beside::failed;
   std::memcpy(created, pattern.c_str(), pattern.size() + 1);
   int fd;
+  int error;
   {
     EndSignalsHeld held;
     catchEndSignals();
     fd = mkstemp(created);
-    if (fd >= 0) unfinishedPage = created;
+    error = errno;
+    if (fd >= 0) unfinishedPage = made.path = created;
   }
   if (fd < 0) {
-    forgetUnfinished();
-    std::free(created);
-    return nullptr;
+    made.path = created;
+    forgetUnfinished(made);
+    // A folder that refuses new files by permission: the page may still be
+    // written where it is. A full disk or inode table is a failure: emptying
+    // the page would only lose it.
+    return error == EACCES || error == EPERM || error == EROFS ? Beside::inPlace : Beside::failed;
   }
-  // The owner first: a change of owner clears set-id bits.
-  if (fchown(fd, st.st_uid, st.st_gid) != 0) {
-    // Only the owner's own or a privileged run may give it away; the new page
-    // is then the writer's, as any file it makes.
-  }
-  std::FILE* file = fchmod(fd, st.st_mode & 07777) == 0 ? fdopen(fd, "wb") : nullptr;
-  if (!file) {
+  made.file = keepWhatThePageHas(fd, page, st) ? fdopen(fd, "w+b") : nullptr;
+  if (!made.file) {
     close(fd);
-    removeNew();
+    removeNew(made);
+    return Beside::inPlace;
   }
-  return file;
+  return Beside::made;
 }
 
-bool replaceWithNew() {
-  if (!unfinishedPage) return false;
+Replaced replaceWithNew(NewFile& made, std::FILE*& page) {
+  assert(made.path && made.file);
   // The name must still name the page that was checked against the inputs.
-  struct stat named;
-  bool ok = statFile(replacedPath, named) && named.st_dev == replacedDevice &&
-            named.st_ino == replacedInode;
+  if (!namesFile(made.target, page)) return Replaced::failed;
+  int error = 0;
   {
     EndSignalsHeld held;
-    ok = ok && rename(unfinishedPage, replacedPath.c_str()) == 0;
-    if (!ok) unlink(unfinishedPage);
+    if (rename(made.path, made.target.c_str()) != 0) error = errno;
   }
-  forgetUnfinished();
-  return ok;
+  if (error == EPERM || error == EBUSY || error == EXDEV) return Replaced::refused;
+  if (error != 0) return Replaced::failed;
+  forgetUnfinished(made);
+  return Replaced::done;
 }
 
-void removeNew() {
-  if (!unfinishedPage) return;
+void removeNew(NewFile& made) {
+  if (made.file) std::fclose(made.file);
+  made.file = nullptr;
+  if (!made.path) return;
   {
     EndSignalsHeld held;
-    unlink(unfinishedPage);
+    unlink(made.path);
   }
-  forgetUnfinished();
+  forgetUnfinished(made);
+}
+
+void removeUnfinished() {
+  EndSignalsHeld held;
+  if (char* path = unfinishedPage) unlink(path);
+  unfinishedPage = nullptr;
+}
+
+bool isStandardOutput(std::FILE* page) {
+  struct stat a, b;
+  if (fstat(fileno(page), &a) != 0 || fstat(STDOUT_FILENO, &b) != 0 || !sameFile(a, b))
+    return false;
+  // A device is the console only when it is a terminal.
+  return S_ISREG(a.st_mode) || S_ISFIFO(a.st_mode) || S_ISSOCK(a.st_mode) ||
+         (S_ISCHR(a.st_mode) && isatty(fileno(page)));
+}
+
+void writeConsole(const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(STDOUT_FILENO, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
 }
 
 bool sameRegularFile(std::FILE* a, std::FILE* b) {

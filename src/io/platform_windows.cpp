@@ -26,9 +26,9 @@ void prepareProcess() {
 namespace {
 
 // The new page not yet in place, removed by a signal that ends the process
-// (Ctrl-C, Ctrl-Break); read by the handler, so a plain C string.
+// (Ctrl-C, Ctrl-Break): the `path` of the NewFile that exists, the one way
+// the handler reaches it.
 char* volatile unfinishedPage = nullptr;
-std::string replacedPath;
 using Handler = void (*)(int);
 Handler previousInt = SIG_DFL, previousTerm = SIG_DFL, previousBreak = SIG_DFL;
 
@@ -38,13 +38,13 @@ void removeAndReraise(int sig) {
   std::raise(sig);
 }
 
-void forgetUnfinished() {
-  char* path = unfinishedPage;
+void forgetUnfinished(NewFile& made) {
   unfinishedPage = nullptr;
   if (previousInt != SIG_IGN) std::signal(SIGINT, previousInt);
   if (previousTerm != SIG_IGN) std::signal(SIGTERM, previousTerm);
   if (previousBreak != SIG_IGN) std::signal(SIGBREAK, previousBreak);
-  std::free(path);
+  std::free(made.path);
+  made.path = nullptr;
 }
 
 // True when nothing else holds the file at `path` open without letting it be
@@ -109,9 +109,23 @@ bool emptyRegularFile(std::FILE* file) {
   return _chsize_s(_fileno(file), 0) == 0;
 }
 
-std::FILE* createNewBeside(const std::string& path, std::FILE* page) {
-  if (unfinishedPage || !isRegularFile(page) || !replaceable(path)) return nullptr;
-  replacedPath = path;
+bool namesFile(const std::string& path, std::FILE* page) {
+  HANDLE h = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION named, opened;
+  bool same = GetFileInformationByHandle(h, &named) &&
+              GetFileInformationByHandle(handleOf(page), &opened) && sameFile(named, opened);
+  CloseHandle(h);
+  return same;
+}
+
+Beside makeNewBeside(const std::string& path, std::FILE* page, NewFile& made) {
+  if (unfinishedPage || !isRegularFile(page)) return Beside::failed;
+  if (!namesFile(path, page)) return Beside::failed;
+  if (!replaceable(path)) return Beside::inPlace;
+  made.target = path;
   size_t slash = path.find_last_of("/\\:");
   size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
   std::string stem = path.substr(0, nameStart) + "." + path.substr(nameStart, 200) + ".";
@@ -122,6 +136,7 @@ std::FILE* createNewBeside(const std::string& path, std::FILE* page) {
   if (previousInt == SIG_IGN) std::signal(SIGINT, SIG_IGN);
   if (previousTerm == SIG_IGN) std::signal(SIGTERM, SIG_IGN);
   if (previousBreak == SIG_IGN) std::signal(SIGBREAK, SIG_IGN);
+  DWORD error = ERROR_SUCCESS;
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     char ending[32];
     std::snprintf(ending, sizeof ending, "%lx%lx%x", GetCurrentProcessId(), GetTickCount(),
@@ -130,44 +145,83 @@ std::FILE* createNewBeside(const std::string& path, std::FILE* page) {
     char* created = static_cast<char*>(std::malloc(name.size() + 1));
     if (!created) break;
     std::memcpy(created, name.c_str(), name.size() + 1);
-    unfinishedPage = created;
+    unfinishedPage = made.path = created;
     // Shared for deleting: a run that ends before closing it (a failure, a
     // signal) still removes it.
-    HANDLE h = CreateFileA(created, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD error = GetLastError();
+    HANDLE h =
+        CreateFileA(created, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    error = GetLastError();
     int fd = h == INVALID_HANDLE_VALUE
                  ? -1
-                 : _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
+                 : _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDWR | _O_BINARY);
     if (h != INVALID_HANDLE_VALUE && fd < 0) CloseHandle(h);
     if (fd >= 0) {
-      std::FILE* file = _fdopen(fd, "wb");
-      if (!file) {
-        _close(fd);
-        removeNew();
-      }
-      return file;
+      made.file = _fdopen(fd, "w+b");
+      if (made.file) return Beside::made;
+      _close(fd);
+      removeNew(made);
+      return Beside::failed;
     }
     unfinishedPage = nullptr;
+    made.path = nullptr;
     std::free(created);
     if (error != ERROR_FILE_EXISTS) break;
   }
-  forgetUnfinished();
-  return nullptr;
+  forgetUnfinished(made);
+  // A folder that refuses new files: the page may still be written in place.
+  return error == ERROR_ACCESS_DENIED ? Beside::inPlace : Beside::failed;
 }
 
-bool replaceWithNew() {
-  if (!unfinishedPage) return false;
-  bool ok = MoveFileExA(unfinishedPage, replacedPath.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-  if (!ok) DeleteFileA(unfinishedPage);
-  forgetUnfinished();
-  return ok;
+Replaced replaceWithNew(NewFile& made, std::FILE*& page) {
+  if (!made.path || !namesFile(made.target, page)) return Replaced::failed;
+  // MoveFileEx needs both files closed.
+  std::fclose(made.file);
+  made.file = nullptr;
+  std::fclose(page);
+  page = nullptr;
+  if (MoveFileExA(made.path, made.target.c_str(), MOVEFILE_REPLACE_EXISTING) == 0)
+    return Replaced::failed;
+  forgetUnfinished(made);
+  return Replaced::done;
 }
 
-void removeNew() {
-  if (!unfinishedPage) return;
-  DeleteFileA(unfinishedPage);
-  forgetUnfinished();
+void removeNew(NewFile& made) {
+  if (made.file) std::fclose(made.file);
+  made.file = nullptr;
+  if (!made.path) return;
+  DeleteFileA(made.path);
+  forgetUnfinished(made);
+}
+
+void removeUnfinished() {
+  if (char* path = unfinishedPage) DeleteFileA(path);
+  unfinishedPage = nullptr;
+}
+
+bool isStandardOutput(std::FILE* page) {
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  HANDLE h = handleOf(page);
+  if (out == INVALID_HANDLE_VALUE || out == nullptr || h == INVALID_HANDLE_VALUE) return false;
+  // A console is the console; files compare by identity.
+  if (GetFileType(h) == FILE_TYPE_CHAR) {
+    DWORD mode;
+    return GetConsoleMode(h, &mode) && GetConsoleMode(out, &mode);
+  }
+  BY_HANDLE_FILE_INFORMATION a, b;
+  return GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &a) &&
+         GetFileInformationByHandle(out, &b) && sameFile(a, b);
+}
+
+void writeConsole(const char* data, size_t size) {
+  // The C runtime's own write: in text mode, as standard output is, it writes
+  // each line end as "\r\n", as the stream does.
+  while (size > 0) {
+    const int n = _write(_fileno(stdout), data, static_cast<unsigned>(size));
+    if (n <= 0) return;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
 }
 
 bool sameRegularFile(std::FILE* a, std::FILE* b) {

@@ -3,55 +3,13 @@
 #include <cassert>
 #include <cstring>
 
-#include "io/line_reader.h"
-
 namespace zuva {
 
 namespace {
 
-bool inRange(unsigned char c, unsigned char low, unsigned char high) {
-  return c >= low && c <= high;
-}
-
-// What a lead byte asks of the bytes after it: their number, and the range
-// of the first of them, narrowed for the leads whose other choices would be
-// overlong, a surrogate or above U+10FFFF. `length` is 0 for a byte that
-// leads no sequence of 2 to 4 bytes.
-struct Lead {
-  size_t length;
-  unsigned char low;
-  unsigned char high;
-};
-
-Lead leadOf(unsigned char lead) {
-  if (inRange(lead, 0xC2, 0xDF)) return {2, 0x80, 0xBF};
-  if (inRange(lead, 0xE0, 0xEF))
-    return {3, static_cast<unsigned char>(lead == 0xE0 ? 0xA0 : 0x80),
-            static_cast<unsigned char>(lead == 0xED ? 0x9F : 0xBF)};
-  if (inRange(lead, 0xF0, 0xF4))
-    return {4, static_cast<unsigned char>(lead == 0xF0 ? 0x90 : 0x80),
-            static_cast<unsigned char>(lead == 0xF4 ? 0x8F : 0xBF)};
-  return {0, 0, 0};
-}
-
-// How many bytes from the start of `bytes` (the lead included) fit the
-// sequence its lead begins, up to the sequence's length.
-size_t fittingBytes(std::string_view bytes) {
-  if (bytes.empty()) return 0;
-  const Lead lead = leadOf(static_cast<unsigned char>(bytes[0]));
-  if (lead.length == 0) return 0;
-  size_t i = 1;
-  for (; i < lead.length && i < bytes.size(); ++i) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    if (!(i == 1 ? inRange(c, lead.low, lead.high) : inRange(c, 0x80, 0xBF))) break;
-  }
-  return i;
-}
-
 // The length of the run of bytes below 128 at the start of `bytes`, looked at
 // 64 at a time: nearly all of an ASCII picture is skipped this way, in a
-// small part of what making its page costs (generate, 4 MiB picture: 113
-// million instructions; 137 million looking at each byte).
+// small part of what making its page costs (README, speed table).
 size_t asciiRun(std::string_view bytes) {
   constexpr uint64_t kHighBits = 0x8080808080808080u;
   constexpr size_t kBlock = 64;
@@ -72,33 +30,32 @@ size_t asciiRun(std::string_view bytes) {
 
 size_t utf8CutTail(std::string_view bytes) {
   // A sequence holds at most 4 bytes, so a cut one begins among the last 3.
+  // Going back over continuation bytes to the first that is none: that one
+  // begins a cut sequence when some bytes after the tail would complete it.
+  // Only the byte after the lead is narrowed (by overlong forms, surrogates
+  // and the end of Unicode), and its lowest or highest value always fits.
   const size_t last = bytes.size() < 3 ? bytes.size() : 3;
   for (size_t k = 1; k <= last; ++k) {
     const std::string_view tail = bytes.substr(bytes.size() - k);
-    const Lead lead = leadOf(static_cast<unsigned char>(tail[0]));
-    if (lead.length == 0) continue;
-    return lead.length > k && fittingBytes(tail) == k ? k : 0;
+    if ((static_cast<unsigned char>(tail[0]) & 0xC0) == 0x80) continue;
+    for (const char filler : {'\x80', '\xBF'}) {
+      char completed[4] = {filler, filler, filler, filler};
+      std::memcpy(completed, tail.data(), k);
+      uint32_t point;
+      if (decodeUtf8(completed, sizeof completed, point) > k) return k;
+    }
+    return 0;
   }
   return 0;
 }
 
-uint32_t utf8CodePoint(const char* p, size_t length) {
-  assert(length >= 2 && length <= 4);
-  static constexpr unsigned char kLeadBits[] = {0, 0, 0x1F, 0x0F, 0x07};
-  uint32_t point = static_cast<unsigned char>(p[0]) & kLeadBits[length];
-  for (size_t i = 1; i < length; ++i)
-    point = point << 6 | (static_cast<unsigned char>(p[i]) & 0x3F);
-  return point;
-}
-
 char* writeCharacterReference(char* to, uint32_t point) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   *to++ = '&';
   *to++ = '#';
   *to++ = 'x';
   int shift = 20;
   while (shift > 0 && (point >> shift) == 0) shift -= 4;
-  for (; shift >= 0; shift -= 4) *to++ = kHex[(point >> shift) & 0xF];
+  for (; shift >= 0; shift -= 4) *to++ = kUpperHexDigits[(point >> shift) & 0xF];
   *to++ = ';';
   return to;
 }
@@ -159,13 +116,6 @@ bool Utf8Check::isUtf8(bool cutCountsAsWellFormed) const {
   if (illFormed_) return false;
   if (pendingSize_ > 0 && !cutCountsAsWellFormed) return false;
   return multibyte_ || pendingSize_ > 0;
-}
-
-bool contentIsUtf8(LineReader& lines) {
-  Utf8Check check;
-  std::string_view bytes;
-  while (!check.decided() && lines.nextBytes(bytes)) check.feed(bytes);
-  return !lines.readError() && check.isUtf8();
 }
 
 }  // namespace zuva

@@ -5,25 +5,23 @@
 // windows-1252, CP437, a mix) is read one byte, one character.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace zuva {
 
-class LineReader;
-
-// `c` with "A" to "Z" made lowercase; every other byte, those of 128 and
-// above included, as it is.
-constexpr char asciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+// The digits of every hexadecimal number the program writes (character
+// references, percent-encoded bytes): uppercase.
+inline constexpr char kUpperHexDigits[] = "0123456789ABCDEF";
 
 // The length of the well-formed sequence of 2 to 4 bytes at `p`, of which
 // `size` bytes are there, with its code point in `point`; 0 (and `point`
 // unset) for a byte below 128, bytes that start no well-formed sequence, or
-// one cut short by the end. Inline: the picture loops call it for every
-// character of 128 and above.
+// one cut short by the end. The one place the rules of a sequence are
+// written; everything else that reads UTF-8 asks it. Inline: the picture
+// loops call it for every character of 128 and above.
 inline size_t decodeUtf8(const char* p, size_t size, uint32_t& point) {
   const auto byte = [p](size_t i) {
     return static_cast<uint32_t>(static_cast<unsigned char>(p[i]));
@@ -63,7 +61,12 @@ inline size_t utf8SequenceAt(std::string_view bytes) {
 size_t utf8CutTail(std::string_view bytes);
 
 // The code point of the well-formed sequence of `length` bytes at `p`.
-uint32_t utf8CodePoint(const char* p, size_t length);
+inline uint32_t utf8CodePoint(const char* p, size_t length) {
+  uint32_t point = 0;
+  [[maybe_unused]] const size_t decoded = decodeUtf8(p, length, point);
+  assert(decoded == length && "a well-formed sequence");
+  return point;
+}
 
 // The longest reference `writeCharacterReference` writes: "&#x10FFFF;".
 constexpr size_t kLongestCharacterReference = 10;
@@ -98,10 +101,5 @@ class Utf8Check {
   bool illFormed_ = false;
   bool multibyte_ = false;  // a sequence of 2 to 4 bytes was seen
 };
-
-// The rule over the rest of the content of `lines` (after a byte-order mark,
-// up to a Ctrl-Z byte or the end). Stops reading once the answer is known;
-// false after a read error.
-bool contentIsUtf8(LineReader& lines);
 
 }  // namespace zuva

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "app/application.h"
-#include "app/console.h"
 #include "io/utf8.h"
 
 namespace zuva {
@@ -22,9 +20,11 @@ bool equalsAsciiLowercase(std::string_view line, std::string_view keyword) {
 }
 
 // Reads the links file, handing its entries to `visitor` when there is one,
-// and counting them.
-LinksSummary scanLinks(LineReader& lines, LinksVisitor* visitor) {
+// counting them and digesting the bytes read.
+LinksSummary readEntries(LineReader& lines, LinksVisitor* visitor) {
   LinksCount count;
+  ByteDigest digest;
+  lines.digestInto(&digest);
   bool ignoreSeen = false;
   bool linksSeen = false;
   bool inLinks = false;
@@ -43,7 +43,7 @@ LinksSummary scanLinks(LineReader& lines, LinksVisitor* visitor) {
       if (visitor || gathered.size() <= kLongestKeyword)
         gathered.append(piece.bytes.data(), piece.bytes.size());
       if (!ignoreSeen && !linksSeen && gathered.size() > kLongestKeyword)
-        return {LinksResult::entryBeforeKeyword, count};
+        return {LinksResult::entryBeforeKeyword, count, digest.value()};
       gathering = !piece.endsLine;
       if (gathering) continue;
       line = gathered;
@@ -58,7 +58,7 @@ LinksSummary scanLinks(LineReader& lines, LinksVisitor* visitor) {
       inLinks = true;
       linksSeen = true;
     } else if (!ignoreSeen && !linksSeen) {
-      return {LinksResult::entryBeforeKeyword, count};
+      return {LinksResult::entryBeforeKeyword, count, digest.value()};
     } else if (inLinks) {
       ++count.links;
       if (visitor) visitor->linkEntry(line);
@@ -67,53 +67,53 @@ LinksSummary scanLinks(LineReader& lines, LinksVisitor* visitor) {
       if (visitor) visitor->ignoreEntry(line);
     }
   }
-  if (lines.readError()) return {LinksResult::readError, count};
-  return {ignoreSeen && linksSeen ? LinksResult::ok : LinksResult::missingKeyword, count};
+  if (lines.readError()) return {LinksResult::readError, count, digest.value()};
+  return {ignoreSeen && linksSeen ? LinksResult::ok : LinksResult::missingKeyword, count,
+          digest.value()};
 }
 
 }  // namespace
 
 LinksSummary readLinks(LineReader& lines, LinksVisitor& visitor) {
-  return scanLinks(lines, &visitor);
+  return readEntries(lines, &visitor);
 }
 
-LinksSummary checkLinks(LineReader& lines) { return scanLinks(lines, nullptr); }
+LinksSummary readLinks(LineReader& lines) { return readEntries(lines, nullptr); }
 
-LinksResult LinksFile::check() {
+LinksResult LinksFile::readFirst() {
   LineReader lines(source_);
-  const LinksSummary checked = checkLinks(lines);
+  const LinksSummary checked = readLinks(lines);
   count_ = checked.count;
+  digest_ = checked.digest;
   return checked.result;
 }
 
-LinksResult LinksFile::read(LinksVisitor& visitor) {
+LinksResult LinksFile::unchangedSince(const LinksSummary& reread) const {
+  // Any other result or content than the first read's: the file changed.
+  return reread.result == LinksResult::ok && reread.count == count_ && reread.digest == digest_
+             ? LinksResult::ok
+             : LinksResult::readError;
+}
+
+LinksResult LinksFile::readAgain(LinksVisitor& visitor) {
   if (!source_.rewind()) return LinksResult::readError;
   LineReader lines(source_);
-  const LinksSummary reread = readLinks(lines, visitor);
-  // Any other result, or other numbers, than the check's: the file changed.
-  if (reread.result != LinksResult::ok || !(reread.count == count_)) return LinksResult::readError;
-  return LinksResult::ok;
+  return unchangedSince(readLinks(lines, visitor));
 }
 
-bool LinksFile::isUtf8() {
-  if (!source_.rewind()) return false;
+LinksResult LinksFile::readAgainForUtf8(bool& utf8) {
+  if (!source_.rewind()) return LinksResult::readError;
   LineReader lines(source_);
-  return contentIsUtf8(lines);
-}
-
-// The part of both page commands that reads the links file the first time.
-void Application::readLinksFile(LinksFile& links) {
-  switch (links.check()) {
-    case LinksResult::ok:
-      printLine("read link file successfuly");
-      return;
-    case LinksResult::entryBeforeKeyword:
-      fatalStop(Failure::entryBeforeKeyword);
-    case LinksResult::missingKeyword:
-      fatalStop(Failure::missingKeyword);
-    case LinksResult::readError:
-      fatalStop(Failure::cannotRead, linksPath);
-  }
+  ByteDigest digest;
+  lines.digestInto(&digest);
+  // The same bytes make the same entries: only the digest is compared, and
+  // the lines need not be looked at.
+  Utf8Check check;
+  std::string_view bytes;
+  while (lines.nextBytes(bytes))
+    if (!check.decided()) check.feed(bytes);
+  utf8 = check.isUtf8();
+  return !lines.readError() && digest.value() == digest_ ? LinksResult::ok : LinksResult::readError;
 }
 
 }  // namespace zuva

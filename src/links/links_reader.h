@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "io/bytes.h"
@@ -40,11 +41,12 @@ struct LinksCount {
   }
 };
 
-// What a read of a links file found: the result, and the entries counted
-// (when ok, all of them).
+// What a read of a links file found: the result, the entries counted (when
+// ok, all of them), and the digest of the content read (ByteDigest).
 struct LinksSummary {
   LinksResult result;
   LinksCount count;
+  uint64_t digest;
 };
 
 // Reads the links file from `lines`, handing every entry to `visitor`. On an
@@ -53,33 +55,39 @@ LinksSummary readLinks(LineReader& lines, LinksVisitor& visitor);
 
 // Reads the links file from `lines` as `readLinks` does, only counting the
 // entries: a long entry is not gathered whole.
-LinksSummary checkLinks(LineReader& lines);
+LinksSummary readLinks(LineReader& lines);
 
-// A links file that a command reads more than once: first checked, then read
-// again from its start as often as needed, each later read finding the
-// entries the check found. Refers to `source`, which must outlive it.
+// A links file that a command reads more than once: first to check it and
+// count its entries, then again from its start as often as needed, each
+// later read finding the content the first one found, byte for byte (a
+// digest of it is compared). Refers to `source`, which must outlive it.
 class LinksFile {
  public:
   // `rereadable`: `source` gives the same bytes again after its `rewind`
   // (unless the file changes meanwhile); anything else is kept while it is
-  // checked and replayed from memory.
+  // first read and replayed from memory.
   LinksFile(ByteSource& source, bool rereadable) : source_(source, rereadable) {}
 
-  // The first read, from the source's current position.
-  LinksResult check();
-  // After a successful check: how many entries each section has.
+  // The first read, from the source's current position: whether the file
+  // is a links file, and how many entries it has.
+  LinksResult readFirst();
+  // After a successful first read: how many entries each section has.
   const LinksCount& count() const { return count_; }
   // Reads the file again from its start, handing every entry to `visitor`;
-  // readError when it cannot go back, its read fails, or it finds another
-  // number of entries in a section than the check did (the file changed).
-  LinksResult read(LinksVisitor& visitor);
-  // Reads the content again from its start and tells whether it is UTF-8
-  // (see io/utf8.h); false when that read fails.
-  bool isUtf8();
+  // readError when it cannot go back, its read fails, or it finds other
+  // content than the first read did (the file changed). The entries are
+  // handed over before that is known.
+  LinksResult readAgain(LinksVisitor& visitor);
+  // Reads the file again from its start as `readAgain` does, without a
+  // visitor, and sets `utf8` to whether its content is UTF-8 (io/utf8.h).
+  LinksResult readAgainForUtf8(bool& utf8);
 
  private:
+  LinksResult unchangedSince(const LinksSummary& reread) const;
+
   ReplaySource source_;
   LinksCount count_;
+  uint64_t digest_ = 0;
 };
 
 }  // namespace zuva

@@ -2,14 +2,15 @@
 #include <new>
 #include <stdexcept>
 
-#include "app/application.h"
-#include "app/console.h"
+#include "commands/application.h"
+#include "commands/failure.h"
 #include "io/platform.h"
 
 namespace {
 
 // Every allocation that fails, wherever it is asked for, ends the run here
-// with a message and status 1 rather than an abort.
+// with a message and status 1 rather than an abort. fatalStop allocates
+// nothing, so the handler is never entered again from within.
 void outOfMemory() { zuva::fatalStop(zuva::Failure::outOfMemory); }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "io/bytes.h"
 #include "io/utf8.h"
 
 #if defined(__SSE2__)
@@ -89,7 +90,6 @@ bool needsAddressWork(std::string_view bytes) {
 // The address for an attribute when it holds something to replace. Out of
 // line for the same reason as replaceTwo.
 [[gnu::noinline]] std::string_view encodeAddress(std::string_view bytes, std::string& scratch) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   scratch.clear();
   for (size_t i = 0; i < bytes.size();) {
     const char c = bytes[i];
@@ -101,7 +101,7 @@ bool needsAddressWork(std::string_view bytes) {
       }
       for (const size_t end = i + length; i < end; ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
-        const char encoded[] = {'%', kHex[byte >> 4], kHex[byte & 0xF]};
+        const char encoded[] = {'%', kUpperHexDigits[byte >> 4], kUpperHexDigits[byte & 0xF]};
         scratch.append(encoded, sizeof encoded);
       }
       continue;

@@ -1,21 +1,39 @@
-// The generate command's work on byte sources: a picture and a links file
-// become a linked page.
+// The generated page's content: a picture and a links file become a linked
+// page.
 #pragma once
 
-#include <functional>
+#include <memory>
 
 #include "io/bytes.h"
 #include "links/links_reader.h"
-#include "page/frame.h"
+#include "page/linker.h"
+#include "page/page_content.h"
+#include "page/picture_text.h"
 
 namespace zuva {
 
-// Reads `links`, checked already, again for the links that can be drawn,
-// decides how `picture` is read (`pictureRereadable`: it can `rewind`), then
-// calls `startPage` and, when that returns true, writes the page to `page`,
-// drawing from a PickSource in its initial state. Returns writeFailed when
-// `startPage` returned false. The sources must be at their first byte.
-PageResult writeLinkedPage(LinksFile& links, ByteSource& picture, bool pictureRereadable,
-                           ByteSink& page, const std::function<bool()>& startPage);
+// The linked page of `picture` with the links of `links`. `prepare` reads
+// `links`, read once already, again for the links that can be drawn (failing
+// when it no longer holds what the first read found), and decides how the picture
+// is read (`pictureRereadable`: it can `rewind`); the body draws from a
+// PickSource in its initial state. The sources must be at their first byte
+// and outlive this.
+class LinkedPage : public PageContent {
+ public:
+  LinkedPage(LinksFile& links, ByteSource& picture, bool pictureRereadable);
+  ~LinkedPage() override;
+
+  PageResult prepare() override;
+  PageResult writeBody(PageWriter& out) override;
+
+ private:
+  LinksFile& links_;
+  ByteSource& picture_;
+  bool pictureRereadable_;
+  PickSource picks_{PickSource::kInitialState};
+  // Made by `prepare`.
+  std::unique_ptr<CharacterLinker> linker_;
+  std::unique_ptr<PictureText> text_;
+};
 
 }  // namespace zuva

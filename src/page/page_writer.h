@@ -12,12 +12,11 @@ namespace zuva {
 
 // Copies for hot loops that fill a writer's room directly: `copyPadded`
 // copies `size` bytes in fixed-size blocks, which compile to a few moves where
-// a call to memcpy would cost more than the copy (generate, 4 MiB picture:
-// 113 million instructions, 124 million with memcpy). It reads and writes up
-// to kCopyPadding bytes past the end: the source must be followed by that
-// much padding, and the room asked for must include that much to spare (what
-// lands there is overwritten by what comes next, or lies past the committed
-// end).
+// a call to memcpy would cost more than the copy (README, speed table). It
+// reads and writes up to kCopyPadding bytes past the end: the source must be
+// followed by that much padding, and the room asked for must include that
+// much to spare (what lands there is overwritten by what comes next, or lies
+// past the committed end).
 constexpr size_t kCopyPadding = 64;
 constexpr size_t kCopyBlock = kCopyPadding / 2;
 // The first block covers sizes up to kCopyPadding, and a later block starts
@@ -36,9 +35,9 @@ inline char* copyPadded(char* to, const char* from, size_t size) {
 // dropping the writer, or what is still buffered is lost.
 class PageWriter {
  public:
-  // Generate writing a 1 GB page to tmpfs: 0.78 s of processor time with
-  // blocks of 128 KiB, as with 1 MiB and within noise of 64 KiB (0.79 s, and
-  // 0.3% more instructions); 0.86 s and 4% more instructions with 16 KiB.
+  // Large enough that handing a block over costs little beside filling it,
+  // small enough to stay in the cache; the README's speed table has what
+  // other sizes cost.
   static constexpr size_t kDefaultCapacity = size_t{128} * 1024;
 
   explicit PageWriter(ByteSink& sink, size_t capacity = kDefaultCapacity);

@@ -3,10 +3,15 @@
 # reader leaves early, a full device, sparse and huge files, a memory cap,
 # loops that read their list from standard input, a file-size limit, signals
 # and a second run while the page is written, a links file changed under the
-# tool, a page that is standard output, a symbolic link, or in a folder the
-# tool may not create files in. These are processes rather
-# than files, so they are not golden cases. Each case runs in a scratch
-# folder of its own; every wait is bounded by `timeout`.
+# tool, a page that is standard output (a file or a pipe), a symbolic link, or
+# in a folder the tool may not create files in, a page replaced, moved over or
+# removed while the run reads its inputs, a file system without a free inode,
+# a sticky folder, a single-file bind mount, a page with an ACL and extended
+# attributes, every signal that ends a process, and allocations that keep
+# failing. These are processes rather than files, so they are not golden
+# cases. Each case runs in a scratch folder of its own; every wait is bounded
+# by `timeout`. The cases that mount file systems need root, and skip with
+# the reason without it; each unmounts what it mounted however it ends.
 #
 #   tests/e2e/process.sh BINARY [CASE...]      (all cases when none named)
 set -u
@@ -136,22 +141,33 @@ run_file-size-limit() {
 }
 check_file-size-limit() { cmp page.html ../ref/page.html && nothing_beside; }
 
-# A signal while the page is written: the old page stays byte for byte.
+# A signal while the page is written: the old page stays byte for byte. The
+# signal goes to the tool itself, not to `timeout`, which passes on only a
+# few; no core file is written for those that would write one.
 signal_halfway() {
+  ulimit -c 0
   cp ../ref/page.html page.html
   start_halfway page.html || echo "no new page beside the old one" >>problems
   # The rest of the picture only once the run is over: it would let the run
   # finish its page before the signal arrives (and the timeout ends a run
   # that ignores it).
-  kill -"$1" $tool
+  local pid
+  pid=$(ps -o pid= --ppid $tool | tr -d ' ')
+  kill -"$1" "${pid:-$tool}"
   wait $tool 2>/dev/null
   echo $? >status
   finish_picture
 }
-run_sigterm-while-writing() { signal_halfway TERM; }
-run_sighup-while-writing() { signal_halfway HUP; }
-check_sigterm-while-writing() { [ ! -e problems ] && cmp page.html ../ref/page.html && nothing_beside; }
-check_sighup-while-writing() { check_sigterm-while-writing; }
+# Every signal whose default ends the process, but SIGPIPE and SIGXFSZ,
+# which the tool ignores so that a failed write is reported instead.
+end_signals="TERM HUP INT QUIT USR1 USR2 ALRM VTALRM PROF XCPU"
+for sig in $end_signals; do
+  lower=$(echo "$sig" | tr '[:upper:]' '[:lower:]')
+  eval "run_sig$lower-while-writing() { signal_halfway $sig; }"
+  eval "check_sig$lower-while-writing() {
+    [ ! -e problems ] && cmp page.html ../ref/page.html && nothing_beside
+  }"
+done
 
 # A second run writes the page while the first is halfway: the page is the
 # second one's, whole; the first finds its page replaced and says so.
@@ -165,14 +181,25 @@ run_two-runs-one-page() {
 }
 check_two-runs-one-page() { [ ! -e problems ] && cmp page.html ../ref/page.html && nothing_beside; }
 
+# Builds shim.so from the C source on standard input, for the tool's word
+# size (a 32-bit build); false, with the reason in `skipped`, without a C
+# compiler for it.
+build_shim() {
+  local class cflags=
+  class=$(od -An -tu1 -j4 -N1 "$bin" | tr -d ' ')
+  [ "$class" = 1 ] && cflags=-m32
+  cat >shim.c
+  if ! ${CC:-cc} $cflags -shared -fPIC -o shim.so shim.c -ldl 2>/dev/null; then
+    echo "no C compiler for a preloaded shim" >skipped
+    return 1
+  fi
+  rm shim.c
+}
+
 # The links file changes between its two reads: a shim, preloaded, rewrites
 # it when the tool goes back to its start.
 links_change() {
-  local class cflags=
-  # The shim must be built for the tool's word size (a 32-bit build).
-  class=$(od -An -tu1 -j4 -N1 "$bin" | tr -d ' ')
-  [ "$class" = 1 ] && cflags=-m32
-  cat >shim.c <<'SHIM'
+  build_shim <<'SHIM' || return
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdio.h>
@@ -188,11 +215,6 @@ int fseek(FILE *file, long offset, int whence) {
   return next(file, offset, whence);
 }
 SHIM
-  if ! ${CC:-cc} $cflags -shared -fPIC -o shim.so shim.c -ldl 2>/dev/null; then
-    echo "no C compiler for a preloaded shim" >skipped
-    return
-  fi
-  rm shim.c
   echo old >page.html
   # A sanitizer's runtime wants to be the first library; the shim comes first.
   # `timeout` gets the shim too: a 64-bit one, for a 32-bit shim, says so on
@@ -252,20 +274,10 @@ check_page-modes() {
 # written in place. Root may create files anywhere, so root runs it as
 # nobody.
 run_folder-not-writable() {
-  local as=()
+  local as
   mkdir site && echo old >site/page.html && chmod 666 site/page.html
   cp picture.txt links.txt site/
-  if [ "$(id -u)" = 0 ]; then
-    if ! command -v setpriv >/dev/null; then
-      echo "running as root, and setpriv is not there to run as nobody" >skipped
-      return
-    fi
-    as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-    if ! (cd site && "${as[@]}" "$bin" -h </dev/null >/dev/null 2>&1); then
-      echo "nobody cannot run $bin here" >skipped
-      return
-    fi
-  fi
+  runs_as_nobody site || return
   chmod 555 site
   (cd site && timeout 10 "${as[@]}" "$bin" -g picture.txt page.html links.txt </dev/null >../console)
   echo $? >status
@@ -274,6 +286,208 @@ run_folder-not-writable() {
 check_folder-not-writable() {
   cmp site/page.html ../ref/page.html && [ "$(stat -c %a site/page.html)" = 666 ] &&
     [ -z "$(find site -name '.*' -print -quit)" ]
+}
+
+# Standard output is a pipe, and the page is standard output through
+# /dev/stdout: the console's lines would land in the page.
+run_page-is-stdout-pipe() {
+  timeout 10 "$bin" -g picture.txt /dev/stdout links.txt </dev/null | cat >console
+  echo "${PIPESTATUS[0]}" >status
+}
+check_page-is-stdout-pipe() { ! grep -q '<html>' console && nothing_beside; }
+
+# The page's name names another file, or none, once the inputs have been
+# read: the run writes nothing, where before it filled the file it had
+# opened, which no name reached any more. The picture comes through a FIFO,
+# so the run waits for it after the links file has been read.
+name_changes() {
+  echo old >page.html
+  mkfifo picture.fifo
+  timeout 20 "$bin" -g picture.fifo page.html links.txt </dev/null >console &
+  tool=$!
+  exec 3>picture.fifo
+  wait_until "grep -q 'read link file successfuly' console" || echo "no links read" >>problems
+  eval "$1"
+  cat picture.txt >&3
+  exec 3>&-
+  wait $tool
+  echo $? >status
+}
+run_page-replaced-before-start() { name_changes 'rm page.html && echo other >page.html'; }
+run_page-moved-over-before-start() { name_changes 'echo other >new.html && mv new.html page.html'; }
+run_page-removed-before-start() { name_changes 'rm page.html'; }
+check_page-replaced-before-start() {
+  [ ! -e problems ] && [ "$(cat page.html)" = other ] && nothing_beside
+}
+check_page-moved-over-before-start() { check_page-replaced-before-start; }
+check_page-removed-before-start() { [ ! -e problems ] && [ ! -e page.html ] && nothing_beside; }
+
+# needs_root: true when the case may mount; else the reason in `skipped`.
+needs_root() {
+  [ "$(id -u)" = 0 ] && command -v mount >/dev/null && return 0
+  echo "mounting a file system needs root" >skipped
+  return 1
+}
+
+# A file system without a free inode: the new page cannot be made, and the
+# old page is not emptied for it (it would run out of space there too).
+run_no-inode-for-new-page() {
+  needs_root || return
+  mkdir site
+  if ! mount -t tmpfs -o size=1m,nr_inodes=20 tmpfs site 2>/dev/null; then
+    echo "cannot mount a tmpfs here" >skipped
+    return
+  fi
+  trap 'umount site' EXIT
+  cp ../ref/page.html site/page.html
+  local i
+  for i in $(seq 40); do touch "site/f$i" 2>/dev/null || break; done
+  timeout 10 "$bin" -g big.txt site/page.html links.txt </dev/null >console
+  echo $? >status
+  cp site/page.html kept.html
+  find site -name '.*' >beside
+}
+check_no-inode-for-new-page() { cmp kept.html ../ref/page.html && [ ! -s beside ]; }
+
+# A page that is a single-file bind mount (a container's volume): it cannot
+# be renamed over, so the complete new page is written into it.
+run_bind-mounted-page() {
+  needs_root || return
+  echo old >host.html && : >page.html
+  if ! mount --bind host.html page.html 2>/dev/null; then
+    echo "cannot bind-mount a file here" >skipped
+    return
+  fi
+  trap 'umount page.html' EXIT
+  timeout 10 "$bin" -g picture.txt page.html links.txt </dev/null >console
+  echo $? >status
+}
+check_bind-mounted-page() { cmp host.html ../ref/page.html && nothing_beside; }
+
+# runs_as_nobody DIR: sets `as` to run a command as nobody where root runs
+# the cases (root may create files anywhere and rename over anything); false,
+# with the reason in `skipped`, where that cannot be.
+runs_as_nobody() {
+  as=()
+  [ "$(id -u)" = 0 ] || return 0
+  if ! command -v setpriv >/dev/null; then
+    echo "running as root, and setpriv is not there to run as nobody" >skipped
+    return 1
+  fi
+  as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  if ! (cd "$1" && "${as[@]}" "$bin" -h </dev/null >/dev/null 2>&1); then
+    echo "nobody cannot run $bin here" >skipped
+    return 1
+  fi
+}
+
+# A sticky folder (mode 1777, as /tmp) with a page of another user's, mode
+# 666: the run may write it, but neither give a new file its owner nor
+# rename over it, so it writes it in place.
+run_sticky-folder() {
+  local as
+  mkdir site && chmod 1777 site
+  echo old >site/page.html && chmod 666 site/page.html
+  cp picture.txt links.txt site/
+  if [ "$(id -u)" != 0 ]; then
+    echo "the page must be another user's: needs root" >skipped
+    return
+  fi
+  runs_as_nobody site || return
+  (cd site && timeout 10 "${as[@]}" "$bin" -g picture.txt page.html links.txt </dev/null >../console)
+  echo $? >status
+}
+check_sticky-folder() {
+  cmp site/page.html ../ref/page.html && [ "$(stat -c %a:%U site/page.html)" = 666:root ] &&
+    [ -z "$(find site -name '.*' -print -quit)" ]
+}
+
+# The new page keeps the old one's ACL and extended attributes, so a web
+# server granted reading by an ACL can still read it.
+run_acl-and-attributes-kept() {
+  local tool
+  for tool in setfacl getfacl setfattr getfattr; do
+    command -v $tool >/dev/null || { echo "$tool not found" >skipped; return; }
+  done
+  echo old >page.html
+  if ! setfacl -m u:nobody:r page.html 2>/dev/null ||
+    ! setfattr -n user.origin -v kept page.html 2>/dev/null; then
+    echo "no ACL or user attributes on this file system" >skipped
+    return
+  fi
+  timeout 10 "$bin" -g picture.txt page.html links.txt </dev/null >console
+  echo $? >status
+}
+check_acl-and-attributes-kept() {
+  cmp page.html ../ref/page.html && getfacl -cp page.html | grep -qx 'user:nobody:r--' &&
+    [ "$(getfattr --only-values -n user.origin page.html)" = kept ] && nothing_beside
+}
+
+# Allocations keep failing once a large one has failed, as when memory has
+# run out: the message still comes, with status 1, where the new-handler
+# used to call itself until the stack overflowed. A preloaded allocator
+# fails them; a sanitizer's allocator cannot be replaced so.
+run_memory-runs-out() {
+  if [ -n "${ASAN_OPTIONS:-}" ]; then
+    echo "a sanitizer's allocator cannot be replaced by a preloaded one" >skipped
+    return
+  fi
+  build_shim <<'SHIM' || return
+#include <stddef.h>
+extern void *__libc_malloc(size_t);
+extern void *__libc_calloc(size_t, size_t);
+extern void *__libc_realloc(void *, size_t);
+static int failing;
+static int fails(size_t size) {
+  if (size >= ((size_t)16 << 20)) failing = 1;
+  return failing;
+}
+void *malloc(size_t size) { return fails(size) ? NULL : __libc_malloc(size); }
+void *calloc(size_t n, size_t size) { return fails(n * size) ? NULL : __libc_calloc(n, size); }
+void *realloc(void *p, size_t size) { return fails(size) ? NULL : __libc_realloc(p, size); }
+SHIM
+  printf '#ignore\n~\n#links\nhttp://' >links.txt
+  truncate -s 64M links.txt
+  echo old >page.html
+  timeout 20 env LD_PRELOAD="$PWD/shim.so" "$bin" -g picture.txt page.html links.txt \
+    </dev/null >console
+  echo $? >status
+  rm shim.so
+}
+check_memory-runs-out() { [ "$(cat page.html)" = old ] && nothing_beside; }
+
+# A test page written in place whose links file gains a line after its
+# check: found before the page is started, so the page stays as it was.
+run_test-links-grow-in-place() {
+  local as
+  mkdir site && echo old >site/page.html && chmod 666 site/page.html
+  cp links.txt site/ && chmod 666 site/links.txt
+  build_shim <<'SHIM' || return
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <stdio.h>
+#include <stdlib.h>
+int fseek(FILE *file, long offset, int whence) {
+  int (*next)(FILE *, long, int) = (int (*)(FILE *, long, int))dlsym(RTLD_NEXT, "fseek");
+  const char *path = getenv("SHIM_APPEND");
+  FILE *out;
+  if (path && offset == 0 && whence == SEEK_SET && (out = fopen(path, "ab"))) {
+    fputs("http://added.example/\n", out);
+    fclose(out);
+  }
+  return next(file, offset, whence);
+}
+SHIM
+  runs_as_nobody site || return
+  chmod 555 site
+  (cd site && SHIM_APPEND=links.txt LD_PRELOAD=$PWD/../shim.so \
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+    timeout 10 "${as[@]}" "$bin" -t page.html links.txt </dev/null >../console 2>/dev/null)
+  echo $? >status
+  chmod 755 site
+}
+check_test-links-grow-in-place() {
+  [ "$(cat site/page.html)" = old ] && [ -z "$(find site -name '.*' -print -quit)" ]
 }
 
 run_while-read-loop() {
@@ -315,11 +529,29 @@ stdin-offset|0|finished successfuly
 file-size-limit|1|Could not write page.html file
 sigterm-while-writing|143|-
 sighup-while-writing|129|-
+sigint-while-writing|130|-
+sigquit-while-writing|131|-
+sigusr1-while-writing|138|-
+sigusr2-while-writing|140|-
+sigalrm-while-writing|142|-
+sigvtalrm-while-writing|154|-
+sigprof-while-writing|155|-
+sigxcpu-while-writing|152|-
 two-runs-one-page|1|Could not write page.html file
 test-links-changed|1|Could not read links.txt file
 generate-links-changed|1|Could not read links.txt file
 page-is-stdout|1|Could not open /dev/stdout file for writing: it is the standard output file
 page-is-stdout-by-name|1|Could not open console file for writing: it is the standard output file
+page-is-stdout-pipe|1|Could not open /dev/stdout file for writing: it is the standard output file
+page-replaced-before-start|1|Could not write page.html file
+page-moved-over-before-start|1|Could not write page.html file
+page-removed-before-start|1|Could not write page.html file
+no-inode-for-new-page|1|Could not write site/page.html file
+bind-mounted-page|0|finished successfuly
+sticky-folder|0|finished successfuly
+acl-and-attributes-kept|0|finished successfuly
+memory-runs-out|1|Not enough memory
+test-links-grow-in-place|1|Could not read links.txt file
 symlink-page|0|finished successfuly
 page-modes|0|finished successfuly
 folder-not-writable|0|finished successfuly

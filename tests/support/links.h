@@ -11,9 +11,9 @@
 #include "io/utf8.h"
 #include "links/links_reader.h"
 #include "links/string_list.h"
-#include "linktest/contact_sheet.h"
 #include "page/linker.h"
 #include "support/bytes.h"
+#include "testpage/test_page.h"
 
 namespace zuva {
 
@@ -35,7 +35,7 @@ class LinksCollector : public LinksVisitor {
 };
 
 // Appends the entries of the links file read from `lines` to `entries`.
-inline LinksResult readLinks(LineReader& lines, LinksEntries& entries) {
+inline LinksResult collectLinks(LineReader& lines, LinksEntries& entries) {
   LinksCollector collector(entries);
   return readLinks(lines, collector).result;
 }
@@ -84,12 +84,12 @@ inline bool readLine(LineReader& lines, std::string& line) {
   return false;
 }
 
-// Writes the contact sheet's block of every link in `linkList`, in list
+// Writes the test page's block of every link in `linkList`, in list
 // order.
-inline void writeContactSheetBody(const StringList& linkList, PageWriter& out,
-                                  std::string_view lineEnd, bool utf8Text = false) {
-  ContactSheetWriter sheet(out, lineEnd, utf8Text);
-  for (size_t i = 0; i < linkList.size(); ++i) sheet.linkEntry(linkList[i]);
+inline void writeTestPageBody(const StringList& linkList, PageWriter& out, std::string_view lineEnd,
+                              bool utf8Text = false) {
+  TestPageWriter writer(out, lineEnd, utf8Text);
+  for (size_t i = 0; i < linkList.size(); ++i) writer.linkEntry(linkList[i]);
 }
 
 }  // namespace zuva

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "links/links_reader.h"
-#include "linktest/contact_sheet.h"
 #include "page/frame.h"
 #include "page/generate.h"
 #include "support/bytes.h"
 #include "support/links.h"
+#include "testpage/test_page.h"
 
 namespace zuva {
 namespace {
@@ -42,25 +42,27 @@ TEST(Commands, GenerateOnBytesWritesTheExamplePage) {
     StringSource linksSource(links, 5);
     StringSource pictureSource(picture, 7);
     LinksFile linksFile(linksSource, rereadable);
-    ASSERT_EQ(linksFile.check(), LinksResult::ok);
+    ASSERT_EQ(linksFile.readFirst(), LinksResult::ok);
     StringSink page;
     int starts = 0;
-    EXPECT_EQ(
-        writeLinkedPage(linksFile, pictureSource, rereadable, page, [&] { return ++starts > 0; }),
-        PageResult::written);
+    LinkedPage content(linksFile, pictureSource, rereadable);
+    EXPECT_EQ(writeWholePage(content, page, [&] { return ++starts > 0; }), PageResult::written);
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(page.bytes, goldenPage("generate-example")) << rereadable;
   }
 }
 
-TEST(Commands, TestOnBytesWritesTheExampleContactSheet) {
+TEST(Commands, TestOnBytesWritesTheExampleTestPage) {
   const std::string links = example("links.txt");
   for (bool rereadable : {true, false}) {
     StringSource linksSource(links, 5);
     LinksFile linksFile(linksSource, rereadable);
-    ASSERT_EQ(linksFile.check(), LinksResult::ok);
+    ASSERT_EQ(linksFile.readFirst(), LinksResult::ok);
     StringSink page;
-    EXPECT_EQ(writeContactSheet(linksFile, linksFile.isUtf8(), page), PageResult::written);
+    int starts = 0;
+    TestPage content(linksFile);
+    EXPECT_EQ(writeWholePage(content, page, [&] { return ++starts > 0; }), PageResult::written);
+    EXPECT_EQ(starts, 1);
     EXPECT_EQ(page.bytes, goldenPage("test-example")) << rereadable;
   }
 }
@@ -90,7 +92,11 @@ struct ChangeCase {
 const char kFirst[] = "#ignore\n~\n#links\na\nb\n";
 const ChangeCase kChanges[] = {
     {"the same", kFirst, LinksResult::ok},
-    {"other links, as many", "#ignore\n~\n#links\nc\nd\n", LinksResult::ok},
+    {"other links, as many", "#ignore\n~\n#links\nc\nd\n", LinksResult::readError},
+    {"other ignore entries, as many", "#ignore\n^\n#links\na\nb\n", LinksResult::readError},
+    {"one byte other at the end", "#ignore\n~\n#links\na\nc\n", LinksResult::readError},
+    {"the same lines, other line ends", "#ignore\r\n~\r\n#links\r\na\r\nb\r\n",
+     LinksResult::readError},
     {"another number of links", "#ignore\n~\n#links\na\nb\nc\n", LinksResult::readError},
     {"fewer links", "#ignore\n~\n#links\na\n", LinksResult::readError},
     {"an ignore entry more", "#ignore\n~\n^\n#links\na\nb\n", LinksResult::readError},
@@ -103,12 +109,12 @@ TEST(LinksFile, ALaterReadMustFindWhatTheCheckFound) {
   for (const ChangeCase& c : kChanges) {
     ChangingSource source(kFirst, c.then);
     LinksFile links(source, true);
-    ASSERT_EQ(links.check(), LinksResult::ok);
+    ASSERT_EQ(links.readFirst(), LinksResult::ok);
     EXPECT_EQ(links.count().ignoreEntries, 1u);
     EXPECT_EQ(links.count().links, 2u);
     LinksEntries entries;
     LinksCollector collector(entries);
-    EXPECT_EQ(links.read(collector), c.result) << c.name;
+    EXPECT_EQ(links.readAgain(collector), c.result) << c.name;
   }
 }
 
@@ -119,21 +125,28 @@ TEST(Commands, ALinksFileThatChangedBetweenItsReadsIsAReadError) {
     {
       ChangingSource source(kFirst, c.then);
       LinksFile links(source, true);
-      ASSERT_EQ(links.check(), LinksResult::ok);
+      ASSERT_EQ(links.readFirst(), LinksResult::ok);
       StringSource picture("x y\n");
       StringSink page;
       bool started = false;
       // Found before the page is started, so an old page stays untouched.
-      EXPECT_EQ(writeLinkedPage(links, picture, true, page, [&] { return started = true; }),
+      LinkedPage content(links, picture, true);
+      EXPECT_EQ(writeWholePage(content, page, [&] { return started = true; }),
                 PageResult::linksReadFailed);
       EXPECT_FALSE(started);
     }
     {
       ChangingSource source(kFirst, c.then);
       LinksFile links(source, true);
-      ASSERT_EQ(links.check(), LinksResult::ok);
+      ASSERT_EQ(links.readFirst(), LinksResult::ok);
       StringSink page;
-      EXPECT_EQ(writeContactSheet(links, false, page), PageResult::linksReadFailed);
+      bool started = false;
+      // The test page too: both commands read everything before they start.
+      TestPage content(links);
+      EXPECT_EQ(writeWholePage(content, page, [&] { return started = true; }),
+                PageResult::linksReadFailed);
+      EXPECT_FALSE(started);
+      EXPECT_EQ(page.bytes, "");
     }
   }
 }

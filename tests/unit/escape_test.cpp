@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "linktest/contact_sheet.h"
+#include "testpage/test_page.h"
 #include "page/linker.h"
 #include "support/bytes.h"
 #include "support/links.h"
@@ -128,7 +128,7 @@ TEST(Escape, TheTestPageWritesEachAddressForEachPlace) {
     links.append(c.bytes);
     StringSink sink;
     PageWriter out(sink);
-    writeContactSheetBody(links, out, "\n");
+    writeTestPageBody(links, out, "\n");
     out.flush();
     EXPECT_EQ(sink.bytes, "<a href='" + c.attribute + "'>" + c.text + " </a> <br>\n<br><img src='" +
                               c.attribute +

@@ -45,12 +45,12 @@ TEST_F(OpenFiles, SameFileByIdentityNotByNameOrBytes) {
     bool same;
   };
   for (Case c : {Case{"a.txt", true}, Case{"hard.txt", true}, Case{"b.txt", false}}) {
-    OutputFile page = OutputFile::open(path(c.name));
+    ReplacingFile page = ReplacingFile::open(path(c.name));
     ASSERT_TRUE(page.isOpen()) << c.name;
     EXPECT_EQ(page.isSameFile(a), c.same) << c.name;
   }
   // Once the name points elsewhere, the open file is still the one compared.
-  OutputFile page = OutputFile::open(path("a.txt"));
+  ReplacingFile page = ReplacingFile::open(path("a.txt"));
   fs::rename(dir_ / "a.txt", dir_ / "moved.txt");
   fs::rename(dir_ / "b.txt", dir_ / "a.txt");
   EXPECT_TRUE(page.isSameFile(a));
@@ -60,23 +60,23 @@ TEST_F(OpenFiles, SameFileByIdentityNotByNameOrBytes) {
 #ifndef _WIN32
 TEST_F(OpenFiles, DevicesNeverMatchNorAreEmptied) {
   InputFile null = InputFile::open("/dev/null");
-  OutputFile page = OutputFile::open("/dev/null");
+  ReplacingFile page = ReplacingFile::open("/dev/null");
   ASSERT_TRUE(null.isOpen() && page.isOpen());
   EXPECT_FALSE(page.isSameFile(null));
-  EXPECT_TRUE(page.startAnew());
+  EXPECT_TRUE(page.start());
 }
 #endif
 
-TEST_F(OpenFiles, PageKeepsItsBytesUntilEmptied) {
-  OutputFile page = OutputFile::open(path("a.txt"));
+TEST_F(OpenFiles, OpeningLeavesThePageAsItIsAndMakesAMissingOne) {
+  ReplacingFile page = ReplacingFile::open(path("a.txt"));
   ASSERT_TRUE(page.isOpen());
   EXPECT_EQ(readAll(dir_ / "a.txt"), "same bytes\n");
-  ASSERT_TRUE(page.startAnew());
+  ASSERT_TRUE(page.start());
   ASSERT_TRUE(page.write("new", 3));
-  ASSERT_TRUE(page.close());
+  ASSERT_TRUE(page.commit());
   EXPECT_EQ(readAll(dir_ / "a.txt"), "new");
 
-  OutputFile created = OutputFile::open(path("new.txt"));
+  ReplacingFile created = ReplacingFile::open(path("new.txt"));
   ASSERT_TRUE(created.isOpen());
   EXPECT_TRUE(fs::exists(dir_ / "new.txt"));
   EXPECT_EQ(fs::file_size(dir_ / "new.txt"), 0u);
@@ -96,19 +96,44 @@ std::vector<std::string> namesIn(const fs::path& dir) {
 TEST_F(OpenFiles, OldPageWholeUntilTheNewOneIsInPlace) {
   for (bool finished : {false, true}) {
     {
-      OutputFile page = OutputFile::open(path("a.txt"));
-      ASSERT_TRUE(page.isOpen() && page.startAnew());
+      ReplacingFile page = ReplacingFile::open(path("a.txt"));
+      ASSERT_TRUE(page.isOpen() && page.start());
       ASSERT_TRUE(page.write("new", 3));
       EXPECT_EQ(readAll(dir_ / "a.txt"), "same bytes\n");
       std::vector<std::string> names = namesIn(dir_);
       ASSERT_EQ(names.size(), 3u);
       EXPECT_EQ(names[0].rfind(".a.txt.", 0), 0u) << names[0];
       if (finished) {
-        ASSERT_TRUE(page.close());
+        ASSERT_TRUE(page.commit());
       }
     }
     EXPECT_EQ(readAll(dir_ / "a.txt"), finished ? "new" : "same bytes\n");
     EXPECT_EQ(namesIn(dir_), (std::vector<std::string>{"a.txt", "b.txt"}));
+  }
+}
+
+// Once the page's name names another file, or none, starting it writes
+// nothing anywhere: not into the file opened, which no name reaches, and not
+// over what the name names now.
+TEST_F(OpenFiles, APageWhoseNameChangedIsNotStarted) {
+  const struct {
+    const char* name;
+    void (*change)(const fs::path& dir);
+  } changes[] = {
+      {"removed", [](const fs::path& dir) { fs::remove(dir / "a.txt"); }},
+      {"moved over", [](const fs::path& dir) { fs::rename(dir / "b.txt", dir / "a.txt"); }},
+      {"moved away", [](const fs::path& dir) { fs::rename(dir / "a.txt", dir / "c.txt"); }},
+  };
+  for (const auto& c : changes) {
+    SetUp();
+    ReplacingFile page = ReplacingFile::open(path("a.txt"));
+    ASSERT_TRUE(page.isOpen()) << c.name;
+    c.change(dir_);
+    const std::vector<std::string> before = namesIn(dir_);
+    EXPECT_FALSE(page.start()) << c.name;
+    EXPECT_EQ(namesIn(dir_), before) << c.name;
+    for (const std::string& name : before)
+      EXPECT_EQ(readAll(dir_ / name), "same bytes\n") << c.name << ": " << name;
   }
 }
 

@@ -101,7 +101,7 @@ TEST(ReadLinks, FillsBothListsByTheKeywordRules) {
       StringSource source(c.file, split.chunk);
       LineReader lines(source, split.bufferSize);
       LinksEntries parsed;
-      EXPECT_EQ(readLinks(lines, parsed), c.result);
+      EXPECT_EQ(collectLinks(lines, parsed), c.result);
       EXPECT_EQ(entries(parsed.ignoreList), c.ignore);
       EXPECT_EQ(entries(parsed.linkList), c.links);
     }
@@ -113,7 +113,7 @@ TEST(CheckLinks, GivesTheResultOfReadingTheEntries) {
     for (Split split : kSplits) {
       StringSource source(c.file, split.chunk);
       LineReader lines(source, split.bufferSize);
-      EXPECT_EQ(checkLinks(lines).result, c.result) << c.name << ", chunk " << split.chunk;
+      EXPECT_EQ(readLinks(lines).result, c.result) << c.name << ", chunk " << split.chunk;
     }
   }
 }
@@ -137,19 +137,19 @@ TEST(CheckLinks, ReadsThroughTheEntriesForAFailingRead) {
   for (Split split : kSplits) {
     FailingSource source(file);
     LineReader lines(source, split.bufferSize);
-    EXPECT_EQ(checkLinks(lines).result, LinksResult::readError) << split.bufferSize;
+    EXPECT_EQ(readLinks(lines).result, LinksResult::readError) << split.bufferSize;
   }
   FailingSource source(file);
   LineReader lines(source);
   LinksEntries parsed;
-  EXPECT_EQ(readLinks(lines, parsed), LinksResult::readError);
+  EXPECT_EQ(collectLinks(lines, parsed), LinksResult::readError);
 }
 
 TEST(ReadLinks, StopsAtTheFirstEntryBeforeAKeyword) {
   StringSource source("stray\n#ignore\n#links\n");
   LineReader lines(source);
   LinksEntries parsed;
-  EXPECT_EQ(readLinks(lines, parsed), LinksResult::entryBeforeKeyword);
+  EXPECT_EQ(collectLinks(lines, parsed), LinksResult::entryBeforeKeyword);
   std::string rest;
   ASSERT_TRUE(readLine(lines, rest));
   EXPECT_EQ(rest, "#ignore");
@@ -165,10 +165,10 @@ TEST(ReadLinks, GivesUpOnAFirstLineTooLongForAKeyword) {
       FailingSource first(file);
       LineReader firstLines(first, bufferSize);
       LinksEntries parsed;
-      EXPECT_EQ(readLinks(firstLines, parsed), LinksResult::entryBeforeKeyword);
+      EXPECT_EQ(collectLinks(firstLines, parsed), LinksResult::entryBeforeKeyword);
       FailingSource second(file);
       LineReader secondLines(second, bufferSize);
-      EXPECT_EQ(checkLinks(secondLines).result, LinksResult::entryBeforeKeyword);
+      EXPECT_EQ(readLinks(secondLines).result, LinksResult::entryBeforeKeyword);
     }
   }
 }

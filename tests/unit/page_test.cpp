@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "linktest/contact_sheet.h"
 #include "page/frame.h"
 #include "page/page_body.h"
 #include "support/bytes.h"
 #include "support/links.h"
+#include "testpage/test_page.h"
 
 namespace zuva {
 namespace {
@@ -82,7 +82,7 @@ TEST(TestPage, ThreeLinesPerLinkInListOrder) {
   links.append("x' onmouseover='y&<z>");
   StringSink sink;
   PageWriter out(sink);
-  writeContactSheetBody(links, out, "\n");
+  writeTestPageBody(links, out, "\n");
   out.flush();
   EXPECT_EQ(sink.bytes,
             "<a href='http://a/1.jpg'>http://a/1.jpg </a> <br>\n"
@@ -119,7 +119,7 @@ TEST(TestPage, SameBytesForAnyBufferLinkLengthAndLineEnd) {
       }
       StringSink sink;
       PageWriter out(sink, capacity);
-      writeContactSheetBody(links, out, lineEnd);
+      writeTestPageBody(links, out, lineEnd);
       out.flush();
       EXPECT_EQ(sink.bytes, expected)
           << "capacity " << capacity << ", line end of " << lineEnd.size();
@@ -143,19 +143,43 @@ class FailingSink : public ByteSink {
   int failAt_;
 };
 
+std::string repeated(std::string_view text, size_t times) {
+  std::string all;
+  for (size_t i = 0; i < times; ++i) all.append(text);
+  return all;
+}
+
+// Counts the bytes read from it, to see how far a reader went.
+class CountingSource : public StringSource {
+ public:
+  using StringSource::StringSource;
+  ReadResult read(char* buffer, size_t capacity) override {
+    const ReadResult result = StringSource::read(buffer, capacity);
+    pulled += result.size;
+    return result;
+  }
+  size_t pulled = 0;
+};
+
+// The body stops reading the picture at the first failed write, in a long
+// line and in many short ones alike: a page that cannot be written is no
+// reason to read the rest of a picture of gigabytes.
 TEST(PageWriter, AFailedWriteStaysFailedAndStopsTheBody) {
-  FailingSink sink(1);
-  PageWriter out(sink, 16);
-  StringList ignore, links;
-  PickSource source(PickSource::kInitialState);
-  CharacterLinker linker(drawableLinks({ignore, links}), source);
-  std::string picture(100000, '#');
-  StringSource input(picture);
-  LineReader lines(input, 64);
-  writePageBody(lines, linker, out, "\n");
-  EXPECT_TRUE(out.failed());
-  EXPECT_FALSE(out.flush());
-  EXPECT_EQ(sink.writes, 1);
+  for (const std::string& picture : {std::string(100000, '#'), repeated("#\n", 50000)}) {
+    FailingSink sink(1);
+    PageWriter out(sink, 16);
+    StringList ignore, links;
+    PickSource source(PickSource::kInitialState);
+    CharacterLinker linker(drawableLinks({ignore, links}), source);
+    CountingSource input(picture);
+    LineReader lines(input, 64);
+    writePageBody(lines, linker, out, "\n");
+    EXPECT_TRUE(out.failed());
+    EXPECT_FALSE(out.flush());
+    EXPECT_EQ(sink.writes, 1);
+    // What the reader's buffer held when the write failed, and no more.
+    EXPECT_LE(input.pulled, 128u) << picture.size();
+  }
 }
 
 // Every capacity, even one too small to hold anything, passes on exactly the

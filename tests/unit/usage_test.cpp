@@ -40,7 +40,7 @@ TEST(Usage, ExampleLinksFileIsValid) {
   LinksEntries parsed;
   StringList& ignoreList = parsed.ignoreList;
   StringList& linkList = parsed.linkList;
-  ASSERT_EQ(readLinks(lines, parsed), LinksResult::ok);
+  ASSERT_EQ(collectLinks(lines, parsed), LinksResult::ok);
   ASSERT_EQ(ignoreList.size(), 1u);
   EXPECT_EQ(ignoreList[0], "~");
   ASSERT_EQ(linkList.size(), 2u);

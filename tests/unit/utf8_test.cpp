@@ -100,6 +100,22 @@ TEST(Utf8Rule, WellFormedTextNeedsOneSequenceOfTwoToFourBytes) {
   }
 }
 
+// Runs of bytes below 128 are skipped a block at a time: one byte of 128 or
+// above anywhere in a block, its first and last bytes included, is seen.
+TEST(Utf8Rule, OneHighByteAtAnyOffsetInALongAsciiRunIsSeen) {
+  const std::string ascii(260, '~');
+  for (size_t offset = 0; offset <= 200; ++offset) {
+    // A well-formed sequence alone makes the text UTF-8; a stray byte makes
+    // it not, a well-formed sequence later on notwithstanding.
+    std::string wellFormed = ascii;
+    wellFormed.replace(offset, 2, "\xC3\xA9");
+    std::string stray = ascii + "\xC3\xA9";
+    stray[offset] = '\x80';
+    for (bool verdict : verdicts(wellFormed)) EXPECT_TRUE(verdict) << "sequence at " << offset;
+    for (bool verdict : verdicts(stray)) EXPECT_FALSE(verdict) << "stray byte at " << offset;
+  }
+}
+
 // A stream's content is what decides: not its byte-order mark, nothing from
 // a Ctrl-Z byte on.
 TEST(Utf8Rule, TheContentOfAStreamIsWhatDecides) {
@@ -395,8 +411,10 @@ TEST(TestPage, AUtf8LinksFileShowsItsLinkTextWithCharacterReferences) {
     for (bool rereadable : {true, false}) {
       StringSource source(c.file, 3);
       LinksFile links(source, rereadable);
-      ASSERT_EQ(links.check(), LinksResult::ok);
-      EXPECT_EQ(links.isUtf8(), c.utf8) << c.file << rereadable;
+      ASSERT_EQ(links.readFirst(), LinksResult::ok);
+      bool utf8 = !c.utf8;
+      EXPECT_EQ(links.readAgainForUtf8(utf8), LinksResult::ok);
+      EXPECT_EQ(utf8, c.utf8) << c.file << rereadable;
     }
   }
 }

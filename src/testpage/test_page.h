@@ -1,5 +1,5 @@
-// The page of the test command, a contact sheet: every link as a link and
-// as an image, to see in a browser whether each picture loads.
+// The test page: every link as a link and as an image, to see in a browser
+// whether each picture loads.
 #pragma once
 
 #include <string>
@@ -7,7 +7,7 @@
 
 #include "io/bytes.h"
 #include "links/links_reader.h"
-#include "page/frame.h"
+#include "page/page_content.h"
 #include "page/page_writer.h"
 
 namespace zuva {
@@ -17,9 +17,9 @@ namespace zuva {
 // place it stands (see escape.h), its text with character references when
 // the links file is UTF-8 (`utf8Text`, see io/utf8.h). Ignore entries write
 // nothing. `out` must outlive the writer.
-class ContactSheetWriter : public LinksVisitor {
+class TestPageWriter : public LinksVisitor {
  public:
-  ContactSheetWriter(PageWriter& out, std::string_view lineEnd, bool utf8Text);
+  TestPageWriter(PageWriter& out, std::string_view lineEnd, bool utf8Text);
 
   void ignoreEntry(std::string_view) override {}
   void linkEntry(std::string_view link) override;
@@ -39,8 +39,20 @@ class ContactSheetWriter : public LinksVisitor {
   std::string textScratch_;
 };
 
-// Writes the contact sheet of `links`, checked already and read again for
-// it, to `page`; `utf8Text` as above.
-PageResult writeContactSheet(LinksFile& links, bool utf8Text, ByteSink& page);
+// The test page of `links`, read once already. `prepare` reads it again, for
+// whether it is UTF-8 and that it still holds what the first read found; the body
+// reads it once more, a block for each link, so a million links are never
+// held in memory. `links` must outlive this.
+class TestPage : public PageContent {
+ public:
+  explicit TestPage(LinksFile& links) : links_(links) {}
+
+  PageResult prepare() override;
+  PageResult writeBody(PageWriter& out) override;
+
+ private:
+  LinksFile& links_;
+  bool utf8Text_ = false;
+};
 
 }  // namespace zuva

@@ -1,11 +1,8 @@
-// The test command: a page that shows every link as a link and as an image.
-#include "linktest/contact_sheet.h"
+// The test page: every link as a link and as an image.
+#include "testpage/test_page.h"
 
 #include <cstring>
 
-#include "app/application.h"
-#include "app/console.h"
-#include "io/files.h"
 #include "io/platform.h"
 #include "page/escape.h"
 
@@ -25,22 +22,22 @@ char* copy(char* to, std::string_view bytes) {
 
 }  // namespace
 
-ContactSheetWriter::ContactSheetWriter(PageWriter& out, std::string_view lineEnd, bool utf8Text)
+TestPageWriter::TestPageWriter(PageWriter& out, std::string_view lineEnd, bool utf8Text)
     : out_(out),
       utf8Text_(utf8Text),
       afterText_(padded(std::string(" </a> <br>") + std::string(lineEnd) + "<br><img src='")),
       afterImage_(padded(std::string("' border=0 alt='can you see your image?' > ") +
                          std::string(lineEnd) + "<hr> <br>" + std::string(lineEnd))) {}
 
-std::string_view ContactSheetWriter::afterText() const {
+std::string_view TestPageWriter::afterText() const {
   return std::string_view(afterText_.data(), afterText_.size() - kCopyPadding);
 }
 
-std::string_view ContactSheetWriter::afterImage() const {
+std::string_view TestPageWriter::afterImage() const {
   return std::string_view(afterImage_.data(), afterImage_.size() - kCopyPadding);
 }
 
-void ContactSheetWriter::linkEntry(std::string_view link) {
+void TestPageWriter::linkEntry(std::string_view link) {
   if (out_.failed()) return;
   const std::string_view attribute = addressAttribute(link, attributeScratch_);
   const std::string_view text =
@@ -63,27 +60,15 @@ void ContactSheetWriter::linkEntry(std::string_view link) {
   out_.commit(to);
 }
 
-PageResult writeContactSheet(LinksFile& links, bool utf8Text, ByteSink& page) {
-  return writeFramedPage(page, [&](PageWriter& out) {
-    ContactSheetWriter sheet(out, platform::kPageLineEnd, utf8Text);
-    return links.read(sheet) == LinksResult::ok ? PageResult::written : PageResult::linksReadFailed;
-  });
+PageResult TestPage::prepare() {
+  return links_.readAgainForUtf8(utf8Text_) == LinksResult::ok ? PageResult::written
+                                                               : PageResult::linksReadFailed;
 }
 
-void Application::testLinks() {
-  // The links file is read three times: checked before the page is touched,
-  // then for whether it is UTF-8, then while the page is written, so a
-  // million links are never held in memory (unless it comes from a pipe).
-  InputFile linksFile = openForReading(linksPath);
-  LinksFile links(linksFile, linksFile.isRegular());
-  readLinksFile(links);
-  const bool utf8Text = links.isUtf8();
-  OutputFile pageFile = openPage();
-  refusePageIs(pageFile, linksFile, "links");
-  if (!pageFile.startAnew()) finishPage(PageResult::writeFailed, pageFile);
-  finishPage(writeContactSheet(links, utf8Text, pageFile), pageFile);
-  printLine("tested successfuly");
-  printLine("use your browser to see if all images are seen in file " + pagePath);
+PageResult TestPage::writeBody(PageWriter& out) {
+  TestPageWriter writer(out, platform::kPageLineEnd, utf8Text_);
+  return links_.readAgain(writer) == LinksResult::ok ? PageResult::written
+                                                     : PageResult::linksReadFailed;
 }
 
 }  // namespace zuva
