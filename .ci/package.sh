@@ -117,7 +117,7 @@ dpkg-deb -x "$deb" "$root"
 bin=$root/usr/bin/zuvaridaviredoz
 # What hardening-check looks at, read from the binary itself.
 symbols=$(readelf --dyn-syms -W "$bin" | awk '{print $8}' | sed 's/@.*//')
-fortified=$(grep -E '^__[a-z0-9_]+_(chk|2)$' <<<"$symbols" | grep -vx __stack_chk_fail | tr '\n' ' ')
+fortified=$(grep -E '^__[a-z0-9_]+_(chk|2)$' <<<"$symbols" | grep -vx __stack_chk_fail | paste -sd ' ')
 [ -n "$fortified" ] || fail "no fortified function in the binary"
 grep -qx __stack_chk_fail <<<"$symbols" || fail "no stack protector in the binary"
 dynamic=$(readelf -d "$bin")
