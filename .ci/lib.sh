@@ -23,7 +23,8 @@ need_npm_registry() {
 }
 
 # The labels of the tests that run once, in the main build's ctest run
-# (.ci/run); every other ctest run leaves them out with -LE.
+# (.ci/run; .ci/node18.sh runs the browser ones again on another node); every
+# other ctest run leaves them out (-LE, and the release preset's filter).
 export ZUVA_CI_ONCE_LABELS='browser|terminal|wasm'
 
 step() { echo; echo "=== $*"; }
