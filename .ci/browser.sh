@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs what the browser and terminal tests need: Chromium, Firefox ESR,
-# tmux, node and npm. Their npm packages are installed by the tests themselves (npm ci, the
-# first browser test). .ci/run calls it before ctest. With CI=true the tests
-# fail (rather than skip) when any of these is missing.
+# tmux, node and npm, and checks that the npm registry answers. Their npm
+# packages are installed by the tests themselves (npm ci, the first browser
+# test). .ci/run calls it before ctest. With CI=true the tests fail (rather
+# than skip) when any of these is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. .ci/lib.sh
 need=()
 [ -x /usr/bin/chromium ] || need+=(chromium)
 [ -x /usr/bin/firefox-esr ] || need+=(firefox-esr)
@@ -16,3 +18,5 @@ if [ ${#need[@]} -gt 0 ]; then
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
 fi
+need_npm_registry
+echo "the npm registry answers"

@@ -15,8 +15,16 @@ need_packages() {
   apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
+# Fails unless the npm registry answers (within a minute): the browser tests'
+# packages (npm ci) and .ci/node18.sh's node come from it.
+need_npm_registry() {
+  timeout 60 npm ping >/dev/null 2>&1 ||
+    { echo "FAIL: the npm registry does not answer (npm ping); CI needs it" >&2; return 1; }
+}
+
 # The labels of the tests that run once, in the main build's ctest run
-# (.ci/run); every other ctest run leaves them out with -LE.
+# (.ci/run; .ci/node18.sh runs the browser ones again on another node); every
+# other ctest run leaves them out (-LE, and the release preset's filter).
 export ZUVA_CI_ONCE_LABELS='browser|terminal|wasm'
 
 step() { echo; echo "=== $*"; }

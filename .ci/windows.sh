@@ -38,13 +38,17 @@ for library in $libraries; do
     fail "$library is linked into the .exe, but THIRD-PARTY-NOTICES.txt has no notice for it"
 done
 
-# The Wine prefix and wineserver's folder (made in TMPDIR) go with the
-# scratch folder when the step ends, once wineserver has stopped.
+# A Wine prefix of its own, never one given in WINEPREFIX: a wineserver
+# serves one prefix, so the one this step ends at the end is the one it
+# started, never another program's. The prefix goes with the scratch folder
+# when the step ends, once that wineserver has stopped.
 scratch=$(mktemp -d)
-export TMPDIR=$scratch WINEDEBUG=-all WINEPREFIX=${WINEPREFIX:-$scratch/wine}
+export TMPDIR=$scratch WINEDEBUG=-all WINEPREFIX=$scratch/wine
 cleanup() {
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
+  if [ -d "$WINEPREFIX" ]; then
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+  fi
   rm -rf "$scratch"
 }
 trap cleanup EXIT

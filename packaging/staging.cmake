@@ -9,11 +9,21 @@ foreach(entry IN LISTS entries)
   endif()
 endforeach()
 
-# The binary without the compilers' notes, which strip leaves in.
-if(CPACK_ZUVA_OBJCOPY)
-  file(GLOB binaries "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}/bin/*")
-  foreach(binary IN LISTS binaries)
-    execute_process(COMMAND "${CPACK_ZUVA_OBJCOPY}" --remove-section=.comment "${binary}"
-                    COMMAND_ERROR_IS_FATAL ANY)
+# A .deb's Installed-Size, in KiB, counted as dpkg-gencontrol counts it: each
+# file's size rounded up to a whole KiB, and one for each folder, the root
+# among them. CPack adds up the sizes the file system gives, a folder's
+# included (4096 bytes on ext4, less than 100 on tmpfs), so the same files
+# would give another figure, and another .deb, on every file system.
+# packed.cmake writes this one into the package.
+if(CPACK_GENERATOR STREQUAL "DEB")
+  set(kibibytes 1)
+  foreach(entry IN LISTS entries)
+    if(IS_DIRECTORY "${entry}" AND NOT IS_SYMLINK "${entry}")
+      math(EXPR kibibytes "${kibibytes} + 1")
+    else()
+      file(SIZE "${entry}" size)
+      math(EXPR kibibytes "${kibibytes} + (${size} + 1023) / 1024")
+    endif()
   endforeach()
+  file(WRITE "${CPACK_TOPLEVEL_DIRECTORY}/installed-size" "${kibibytes}")
 endif()
