@@ -10,6 +10,32 @@ const std::string_view kPageHeader =
     "a:hover {color: #000000; font-family: courier}"
     "a:active {color: #000000; font-family: courier}"
     "</style></head>\t<body>\t<font face='courier'>";
+// DejaVu Sans Mono comes with the browsers of most Linux systems, Menlo with
+// macOS, Consolas with Windows.
+#define ZUVA_GRID_FONTS "DejaVu Sans Mono, Noto Sans Mono, Menlo, Consolas, monospace"
+const std::string_view kUtf8PageHeader =
+    "<html> "
+    "<head><style type='text/css'>"
+    "a:link {color: #000000; font-family: " ZUVA_GRID_FONTS "}\t"
+    "a:visited {color: #000000; font-family: " ZUVA_GRID_FONTS "}"
+    "a:hover {color: #000000; font-family: " ZUVA_GRID_FONTS "}"
+    "a:active {color: #000000; font-family: " ZUVA_GRID_FONTS "}"
+    "</style></head>\t<body>\t<font face='" ZUVA_GRID_FONTS "'>";
+const std::string_view kColouredPageHeader =
+    "<html> "
+    "<head><style type='text/css'>"
+    "a:link {color: inherit; text-decoration: none; font-family: " ZUVA_GRID_FONTS "}\t"
+    "a:visited {color: inherit; text-decoration: none; font-family: " ZUVA_GRID_FONTS "}"
+    "a:hover {color: inherit; text-decoration: none; font-family: " ZUVA_GRID_FONTS "}"
+    "a:active {color: inherit; text-decoration: none; font-family: " ZUVA_GRID_FONTS "}"
+    "</style></head>\t<body>\t<font face='" ZUVA_GRID_FONTS "'>";
+#undef ZUVA_GRID_FONTS
+
+std::string_view pageHeader(bool utf8, bool coloured) {
+  if (coloured) return kColouredPageHeader;
+  return utf8 ? kUtf8PageHeader : kPageHeader;
+}
+
 const std::string_view kPageFooterFont = "</font>";
 const std::string_view kPageFooterEnd = "</body> </html>";
 

@@ -26,9 +26,14 @@ PageResult writeLinkedPage(LinksFile& links, ByteSource& picture, bool pictureRe
   CharacterLinker linker(std::move(drawable), picks);
   PictureText text(picture, pictureRereadable);
   linker.setUtf8(text.isUtf8());
+  // A picture read once may hold sequences past what decided it: they are
+  // dropped all the same.
+  linker.setEscapes(text.isColoured()   ? CharacterLinker::Escapes::coloured
+                    : pictureRereadable ? CharacterLinker::Escapes::none
+                                        : CharacterLinker::Escapes::dropped);
 
   if (!startPage()) return PageResult::writeFailed;
-  return writeFramedPage(page, [&](PageWriter& out) {
+  return writeFramedPage(page, pageHeader(text.isUtf8(), text.isColoured()), [&](PageWriter& out) {
     LineReader lines(text);
     writePageBody(lines, linker, out, platform::kPageLineEnd);
     return lines.readError() ? PageResult::pictureReadFailed : PageResult::written;

@@ -1,6 +1,7 @@
 #include "page/linker.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <utility>
 
@@ -20,12 +21,15 @@ constexpr double kScale = 3.0518509447574615e-05;
 // A browser collapses runs of blanks; this keeps a blank background standing.
 constexpr std::string_view kBlank = "&nbsp;";
 constexpr std::string_view kClose = "</a>";
+constexpr std::string_view kSpanStart = "<span style='";
+constexpr std::string_view kSpanStartEnd = "'>";
+constexpr std::string_view kSpanEnd = "</span>";
 
 // The most one character adds to a page besides its tag: "&nbsp;" or its
 // character reference, "</a>", and what copyPadded may write past the tag
 // (the tags are followed by kCopyPadding bytes for it).
 constexpr size_t kSlack =
-    kCopyPadding + std::max(kBlank.size(), kLongestCharacterReference) + kClose.size();
+    kCopyPadding + std::max<size_t>(12, kLongestCharacterReference) + kClose.size();
 
 }  // namespace
 
@@ -77,9 +81,54 @@ CharacterLinker::CharacterLinker(DrawableLinks links, PickSource& source)
     if (openTags_.size() - begin > longestTag_) longestTag_ = openTags_.size() - begin;
   }
   openTags_.append(kCopyPadding, '\0');
+
+  const auto setText = [this](char c, std::string_view text) {
+    ByteText& entry = byteTexts_[static_cast<unsigned char>(c)];
+    assert(text.size() <= sizeof entry.text);
+    std::memcpy(entry.text, text.data(), text.size());
+    entry.size = static_cast<uint32_t>(text.size());
+  };
+  setText(' ', kBlank);
+  // A linked "<" or "&" comes right before "</a>", where a browser reads it as
+  // the character it is; an ignored one could open markup.
+  if (links_.isIgnored('<')) setText('<', "&lt;");
+  if (links_.isIgnored('&')) setText('&', "&amp;");
 }
 
 void CharacterLinker::linkLine(std::string_view bytes, PageWriter& out) {
+  if (escapes_ == Escapes::none) {
+    linkText(bytes, out);
+    return;
+  }
+  Visitor visitor{*this, out};
+  escapeReader_.feed(bytes, visitor);
+}
+
+void CharacterLinker::endLine(PageWriter& out) {
+  if (escapes_ == Escapes::none) return;
+  Visitor visitor{*this, out};
+  escapeReader_.endLine(visitor);
+  closeSpan(out);
+}
+
+void CharacterLinker::closeSpan(PageWriter& out) {
+  if (!spanOpen_) return;
+  out.write(kSpanEnd);
+  spanOpen_ = false;
+}
+
+void CharacterLinker::linkText(std::string_view bytes, PageWriter& out) {
+  if (escapes_ == Escapes::coloured && !bytes.empty() && (spanOpen_ ? spanStyle_ != style_ : style_ != CellStyle())) {
+    closeSpan(out);
+    const std::string declarations = styleDeclarations(style_);
+    if (!declarations.empty()) {
+      out.write(kSpanStart);
+      out.write(declarations);
+      out.write(kSpanStartEnd);
+      spanStyle_ = style_;
+      spanOpen_ = true;
+    }
+  }
   if (utf8_)
     linkCharacters<true>(bytes, out);
   else
@@ -126,9 +175,9 @@ void CharacterLinker::linkCharacters(std::string_view bytes, PageWriter& out) {
         std::memcpy(p, reference.text, sizeof reference.text);
         p += reference.size;
         i += length;
-      } else if (c == ' ') {
-        std::memcpy(p, kBlank.data(), kBlank.size());
-        p += kBlank.size();
+      } else if (const ByteText& text = byteTexts_[static_cast<unsigned char>(c)]; text.size != 0) {
+        std::memcpy(p, text.text, sizeof text.text);
+        p += text.size;
         ++i;
       } else {
         *p++ = c;
