@@ -72,7 +72,7 @@ class EscapeReader {
 template <typename Visitor>
 void EscapeReader::feed(std::string_view bytes, Visitor& visitor) {
   while (!held_.empty() && !bytes.empty()) resume(bytes, visitor);
-  split(bytes, visitor);
+  if (held_.empty()) split(bytes, visitor);
 }
 
 template <typename Visitor>
