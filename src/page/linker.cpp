@@ -111,22 +111,33 @@ void CharacterLinker::endLine(PageWriter& out) {
   closeSpan(out);
 }
 
+void CharacterLinker::applyStyle(std::string_view sequence) {
+  if (escapes_ != Escapes::coloured) return;
+  const CellStyle before = style_;
+  applySequence(sequence, style_);
+  styleChanged_ = styleChanged_ || style_ != before;
+}
+
 void CharacterLinker::closeSpan(PageWriter& out) {
-  if (!spanOpen_) return;
-  out.write(kSpanEnd);
-  spanOpen_ = false;
+  if (!spanDeclarations_.empty()) out.write(kSpanEnd);
+  spanDeclarations_.clear();
+  // The next line opens its span afresh.
+  styleChanged_ = true;
 }
 
 void CharacterLinker::linkText(std::string_view bytes, PageWriter& out) {
-  if (escapes_ == Escapes::coloured && !bytes.empty() && (spanOpen_ ? spanStyle_ != style_ : style_ != CellStyle())) {
-    closeSpan(out);
-    const std::string declarations = styleDeclarations(style_);
-    if (!declarations.empty()) {
-      out.write(kSpanStart);
-      out.write(declarations);
-      out.write(kSpanStartEnd);
-      spanStyle_ = style_;
-      spanOpen_ = true;
+  if (styleChanged_ && escapes_ == Escapes::coloured && !bytes.empty()) {
+    styleChanged_ = false;
+    // Styles that show alike (reverse, or the colours it gives) share a span.
+    std::string declarations = styleDeclarations(style_);
+    if (declarations != spanDeclarations_) {
+      if (!spanDeclarations_.empty()) out.write(kSpanEnd);
+      if (!declarations.empty()) {
+        out.write(kSpanStart);
+        out.write(declarations);
+        out.write(kSpanStartEnd);
+      }
+      spanDeclarations_.swap(declarations);
     }
   }
   if (utf8_)

@@ -134,9 +134,7 @@ class CharacterLinker {
   template <bool kUtf8>
   void linkCharacters(std::string_view bytes, PageWriter& out);
   void linkText(std::string_view bytes, PageWriter& out);
-  void applyStyle(std::string_view sequence) {
-    if (escapes_ == Escapes::coloured) applySequence(sequence, style_);
-  }
+  void applyStyle(std::string_view sequence);
   void closeSpan(PageWriter& out);
   // What the escape reader hands on, for one line piece.
   struct Visitor {
@@ -149,9 +147,9 @@ class CharacterLinker {
   bool utf8_ = false;
   Escapes escapes_ = Escapes::none;
   EscapeReader escapeReader_;
-  CellStyle style_;          // what the sequences so far have set
-  CellStyle spanStyle_;      // the style of the open span
-  bool spanOpen_ = false;
+  CellStyle style_;  // what the sequences so far have set
+  bool styleChanged_ = false;     // since the open span was chosen
+  std::string spanDeclarations_;  // of the open span; empty: none is open
   // What a byte of a picture is written as, when not as itself (a blank, an
   // ignored "<" or "&"): its text, followed by padding for a fixed-size copy.
   struct ByteText {
