@@ -1,7 +1,7 @@
 #include "page/cell_style.h"
 
 #include <cassert>
-#include <vector>
+#include <cstring>
 
 #include "page/escape_reader.h"
 
@@ -16,29 +16,55 @@ constexpr uint32_t kSystemColours[16] = {
 
 constexpr uint32_t kNone = UINT32_MAX;  // a parameter left empty
 
-// One parameter and its sub-parameters ("38:2::255:0:0" is one group).
-using Group = std::vector<uint32_t>;
+// One parameter and its sub-parameters ("38:2::255:0:0" is one group): the
+// first kKept values, and how many there were.
+struct Group {
+  static constexpr size_t kKept = 6;
+  uint32_t values[kKept];
+  size_t count;
+};
 
-// The groups of SGR parameters, or false when the bytes hold anything but
-// digits, ";" and ":" (private sequences such as "ESC [ > 4 m").
-bool parseGroups(std::string_view parameters, std::vector<Group>& groups) {
-  groups.assign(1, Group{kNone});
-  for (const char c : parameters) {
-    if (c >= '0' && c <= '9') {
-      uint32_t& value = groups.back().back();
-      const uint32_t digit = static_cast<uint32_t>(c - '0');
+// Reads SGR parameters one group at a time, without holding them: the
+// parameters may be as many as a sequence holds.
+class Groups {
+ public:
+  explicit Groups(std::string_view parameters) : rest_(parameters) {}
+  // True when the bytes hold nothing but digits, ";" and ":" (not so in
+  // private sequences such as "ESC [ > 4 m").
+  static bool wellFormed(std::string_view parameters) {
+    for (const char c : parameters)
+      if (!((c >= '0' && c <= '9') || c == ';' || c == ':')) return false;
+    return true;
+  }
+  // The next group into `group`; false after the last.
+  bool next(Group& group) {
+    if (done_) return false;
+    group.count = 1;
+    group.values[0] = kNone;
+    size_t i = 0;
+    for (; i < rest_.size() && rest_[i] != ';'; ++i) {
+      const char c = rest_[i];
+      if (c == ':') {
+        if (group.count < Group::kKept) group.values[group.count] = kNone;
+        ++group.count;
+        continue;
+      }
+      if (group.count > Group::kKept) continue;
+      uint32_t& value = group.values[group.count - 1];
+      const auto digit = static_cast<uint32_t>(c - '0');
       // Large numbers stay large and select nothing.
       value = value == kNone ? digit : (value > 100000 ? value : value * 10 + digit);
-    } else if (c == ';') {
-      groups.push_back(Group{kNone});
-    } else if (c == ':') {
-      groups.back().push_back(kNone);
-    } else {
-      return false;
     }
+    if (group.count > Group::kKept) group.count = Group::kKept;
+    done_ = i == rest_.size();
+    rest_.remove_prefix(done_ ? i : i + 1);
+    return true;
   }
-  return true;
-}
+
+ private:
+  std::string_view rest_;
+  bool done_ = false;
+};
 
 uint32_t valueOr0(uint32_t v) { return v == kNone ? 0 : v; }
 
@@ -52,41 +78,47 @@ bool rgb(uint32_t r, uint32_t g, uint32_t b, uint32_t& colour) {
 }
 
 // Reads an extended colour ("5;n", "2;r;g;b" or their ":" forms) that
-// follows 38 or 48; returns the number of further groups it used.
-size_t extendedColour(const std::vector<Group>& groups, size_t at, uint32_t& colour) {
-  const Group& group = groups[at];
-  if (group.size() > 1) {
+// follows 38, 48 or 58 in `group`, taking the groups after it from `groups`
+// as far as they belong to it.
+void extendedColour(const Group& group, Groups& groups, uint32_t& colour) {
+  if (group.count > 1) {
     // All in one group: 38:5:n, 38:2:r:g:b or 38:2:cs:r:g:b.
-    const uint32_t kind = group[1];
-    if (kind == 5 && group.size() >= 3 && valueOr0(group[2]) <= 255) {
-      colour = paletteColour(valueOr0(group[2]));
-    } else if (kind == 2 && group.size() >= 5) {
-      const size_t first = group.size() >= 6 ? 3 : 2;
+    const uint32_t kind = group.values[1];
+    if (kind == 5 && group.count >= 3 && valueOr0(group.values[2]) <= 255) {
+      colour = paletteColour(valueOr0(group.values[2]));
+    } else if (kind == 2 && group.count >= 5) {
+      const size_t first = group.count >= 6 ? 3 : 2;
       uint32_t value;
-      if (rgb(group[first], group[first + 1], group[first + 2], value)) colour = value;
+      if (rgb(group.values[first], group.values[first + 1], group.values[first + 2], value))
+        colour = value;
     }
-    return 0;
+    return;
   }
-  if (at + 1 >= groups.size()) return 0;
-  const uint32_t kind = groups[at + 1][0];
-  if (kind == 5) {
-    if (at + 2 >= groups.size()) return groups.size() - at - 1;
-    if (valueOr0(groups[at + 2][0]) <= 255) colour = paletteColour(valueOr0(groups[at + 2][0]));
-    return 2;
+  Group kind;
+  if (!groups.next(kind)) return;
+  if (kind.values[0] == 5) {
+    Group index;
+    if (groups.next(index) && valueOr0(index.values[0]) <= 255)
+      colour = paletteColour(valueOr0(index.values[0]));
+  } else if (kind.values[0] == 2) {
+    Group r, g, b;
+    if (groups.next(r) && groups.next(g) && groups.next(b)) {
+      uint32_t value;
+      if (rgb(r.values[0], g.values[0], b.values[0], value)) colour = value;
+    }
   }
-  if (kind == 2) {
-    if (at + 4 >= groups.size()) return groups.size() - at - 1;
-    uint32_t value;
-    if (rgb(groups[at + 2][0], groups[at + 3][0], groups[at + 4][0], value)) colour = value;
-    return 4;
-  }
-  return 1;
 }
 
-void writeHex(std::string& to, uint32_t colour) {
+char* writeHex(char* to, uint32_t colour) {
   static constexpr char kHex[] = "0123456789abcdef";
-  to += '#';
-  for (int shift = 20; shift >= 0; shift -= 4) to += kHex[(colour >> shift) & 0xF];
+  *to++ = '#';
+  for (int shift = 20; shift >= 0; shift -= 4) *to++ = kHex[(colour >> shift) & 0xF];
+  return to;
+}
+
+char* append(char* to, std::string_view text) {
+  std::memcpy(to, text.data(), text.size());
+  return to + text.size();
 }
 
 }  // namespace
@@ -105,10 +137,12 @@ uint32_t paletteColour(unsigned index) {
 
 void applySequence(std::string_view sequence, CellStyle& style) {
   if (sequence.size() < 3 || sequence[1] != '[' || sequence.back() != 'm') return;
-  thread_local std::vector<Group> groups;
-  if (!parseGroups(sequence.substr(2, sequence.size() - 3), groups)) return;
-  for (size_t i = 0; i < groups.size(); ++i) {
-    const uint32_t p = valueOr0(groups[i][0]);
+  const std::string_view parameters = sequence.substr(2, sequence.size() - 3);
+  if (!Groups::wellFormed(parameters)) return;
+  Groups groups(parameters);
+  Group group;
+  while (groups.next(group)) {
+    const uint32_t p = valueOr0(group.values[0]);
     if (p == 0) {
       style = CellStyle();
     } else if (p == 1) {
@@ -127,38 +161,37 @@ void applySequence(std::string_view sequence, CellStyle& style) {
       style.foreground = CellStyle::kDefault;
     } else if (p == 49) {
       style.background = CellStyle::kDefault;
-    } else if (p == 38 || p == 48) {
-      i += extendedColour(groups, i, p == 38 ? style.foreground : style.background);
-    } else if (p == 58 && groups[i].size() == 1) {
+    } else if (p == 38) {
+      extendedColour(group, groups, style.foreground);
+    } else if (p == 48) {
+      extendedColour(group, groups, style.background);
+    } else if (p == 58) {
       // The underline colour: its arguments are no attributes of their own.
       uint32_t ignored;
-      i += extendedColour(groups, i, ignored);
+      extendedColour(group, groups, ignored);
     }
   }
 }
 
-std::string styleDeclarations(const CellStyle& style) {
+std::string_view styleDeclarations(const CellStyle& style, char (&buffer)[kLongestDeclarations]) {
   uint32_t foreground = style.foreground;
   uint32_t background = style.background;
   if (style.reverse) {
     foreground = style.background == CellStyle::kDefault ? 0xffffff : style.background;
     background = style.foreground == CellStyle::kDefault ? 0x000000 : style.foreground;
   }
-  std::string out;
-  if (foreground != CellStyle::kDefault) {
-    out += "color:";
-    writeHex(out, foreground);
-  }
+  char* p = buffer;
+  if (foreground != CellStyle::kDefault) p = writeHex(append(p, "color:"), foreground);
   if (background != CellStyle::kDefault) {
-    if (!out.empty()) out += ';';
-    out += "background:";
-    writeHex(out, background);
+    if (p != buffer) *p++ = ';';
+    p = writeHex(append(p, "background:"), background);
   }
   if (style.bold) {
-    if (!out.empty()) out += ';';
-    out += "font-weight:bold";
+    if (p != buffer) *p++ = ';';
+    p = append(p, "font-weight:bold");
   }
-  return out;
+  assert(p <= buffer + kLongestDeclarations);
+  return std::string_view(buffer, static_cast<size_t>(p - buffer));
 }
 
 }  // namespace zuva

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <cstddef>
 #include <string_view>
 
 namespace zuva {
@@ -34,9 +34,13 @@ uint32_t paletteColour(unsigned index);
 // ones, change nothing and end nothing that follows.
 void applySequence(std::string_view sequence, CellStyle& style);
 
+// The longest text styleDeclarations writes:
+// "color:#rrggbb;background:#rrggbb;font-weight:bold".
+constexpr size_t kLongestDeclarations = 49;
+
 // The CSS declarations that show `style` on the page, whose own colours are
-// black on its background: empty for the page's own style. Reverse with a
-// default colour shows white on black.
-std::string styleDeclarations(const CellStyle& style);
+// black on its background, written to `buffer`: empty for the page's own
+// style. Reverse with a default colour shows white on black.
+std::string_view styleDeclarations(const CellStyle& style, char (&buffer)[kLongestDeclarations]);
 
 }  // namespace zuva

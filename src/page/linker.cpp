@@ -1,7 +1,6 @@
 #include "page/linker.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 #include <utility>
 
@@ -21,6 +20,8 @@ constexpr double kScale = 3.0518509447574615e-05;
 // A browser collapses runs of blanks; this keeps a blank background standing.
 constexpr std::string_view kBlank = "&nbsp;";
 constexpr std::string_view kClose = "</a>";
+constexpr std::string_view kIgnoredLess = "&lt;";
+constexpr std::string_view kIgnoredAmpersand = "&amp;";
 constexpr std::string_view kSpanStart = "<span style='";
 constexpr std::string_view kSpanStartEnd = "'>";
 constexpr std::string_view kSpanEnd = "</span>";
@@ -29,7 +30,7 @@ constexpr std::string_view kSpanEnd = "</span>";
 // character reference, "</a>", and what copyPadded may write past the tag
 // (the tags are followed by kCopyPadding bytes for it).
 constexpr size_t kSlack =
-    kCopyPadding + std::max<size_t>(12, kLongestCharacterReference) + kClose.size();
+    kCopyPadding + std::max(kBlank.size(), kLongestCharacterReference) + kClose.size();
 
 }  // namespace
 
@@ -82,30 +83,17 @@ CharacterLinker::CharacterLinker(DrawableLinks links, PickSource& source)
   }
   openTags_.append(kCopyPadding, '\0');
 
-  const auto setText = [this](char c, std::string_view text) {
-    ByteText& entry = byteTexts_[static_cast<unsigned char>(c)];
-    assert(text.size() <= sizeof entry.text);
-    std::memcpy(entry.text, text.data(), text.size());
-    entry.size = static_cast<uint32_t>(text.size());
-  };
-  setText(' ', kBlank);
   // A linked "<" or "&" comes right before "</a>", where a browser reads it as
   // the character it is; an ignored one could open markup.
-  if (links_.isIgnored('<')) setText('<', "&lt;");
-  if (links_.isIgnored('&')) setText('&', "&amp;");
+  ignoredMarkup_ = links_.isIgnored('<') || links_.isIgnored('&');
 }
 
-void CharacterLinker::linkLine(std::string_view bytes, PageWriter& out) {
-  if (escapes_ == Escapes::none) {
-    linkText(bytes, out);
-    return;
-  }
+void CharacterLinker::linkEscapedLine(std::string_view bytes, PageWriter& out) {
   Visitor visitor{*this, out};
   escapeReader_.feed(bytes, visitor);
 }
 
-void CharacterLinker::endLine(PageWriter& out) {
-  if (escapes_ == Escapes::none) return;
+void CharacterLinker::endEscapedLine(PageWriter& out) {
   Visitor visitor{*this, out};
   escapeReader_.endLine(visitor);
   closeSpan(out);
@@ -119,8 +107,8 @@ void CharacterLinker::applyStyle(std::string_view sequence) {
 }
 
 void CharacterLinker::closeSpan(PageWriter& out) {
-  if (!spanDeclarations_.empty()) out.write(kSpanEnd);
-  spanDeclarations_.clear();
+  if (spanSize_ > 0) out.write(kSpanEnd);
+  spanSize_ = 0;
   // The next line opens its span afresh.
   styleChanged_ = true;
 }
@@ -129,21 +117,34 @@ void CharacterLinker::linkText(std::string_view bytes, PageWriter& out) {
   if (styleChanged_ && escapes_ == Escapes::coloured && !bytes.empty()) {
     styleChanged_ = false;
     // Styles that show alike (reverse, or the colours it gives) share a span.
-    std::string declarations = styleDeclarations(style_);
-    if (declarations != spanDeclarations_) {
-      if (!spanDeclarations_.empty()) out.write(kSpanEnd);
+    char buffer[kLongestDeclarations];
+    const std::string_view declarations = styleDeclarations(style_, buffer);
+    if (declarations != std::string_view(spanDeclarations_, spanSize_)) {
+      if (spanSize_ > 0) out.write(kSpanEnd);
       if (!declarations.empty()) {
         out.write(kSpanStart);
         out.write(declarations);
         out.write(kSpanStartEnd);
       }
-      spanDeclarations_.swap(declarations);
+      std::memcpy(spanDeclarations_, declarations.data(), declarations.size());
+      spanSize_ = declarations.size();
     }
   }
-  if (utf8_)
-    linkCharacters<true>(bytes, out);
-  else
-    linkCharacters<false>(bytes, out);
+  linkCharacters(bytes, out);
+}
+
+void CharacterLinker::linkCharacters(std::string_view bytes, PageWriter& out) {
+  if (utf8_) {
+    if (ignoredMarkup_)
+      linkCharacters<true, true>(bytes, out);
+    else
+      linkCharacters<true, false>(bytes, out);
+  } else {
+    if (ignoredMarkup_)
+      linkCharacters<false, true>(bytes, out);
+    else
+      linkCharacters<false, false>(bytes, out);
+  }
 }
 
 // The hot loop: ask the writer once for room enough for a run of characters
@@ -154,7 +155,7 @@ void CharacterLinker::linkText(std::string_view bytes, PageWriter& out) {
 // character. A loop of its own for each keeps the other's work out of it
 // (generate, 4 MiB ASCII picture: 113 million instructions; 164 million with
 // one loop asking at each byte how to read it).
-template <bool kUtf8>
+template <bool kUtf8, bool kIgnoredMarkup>
 void CharacterLinker::linkCharacters(std::string_view bytes, PageWriter& out) {
   const size_t widest = longestTag_ + kSlack;
   const size_t run = std::max<size_t>(out.capacity() / widest, 1);
@@ -186,9 +187,14 @@ void CharacterLinker::linkCharacters(std::string_view bytes, PageWriter& out) {
         std::memcpy(p, reference.text, sizeof reference.text);
         p += reference.size;
         i += length;
-      } else if (const ByteText& text = byteTexts_[static_cast<unsigned char>(c)]; text.size != 0) {
-        std::memcpy(p, text.text, sizeof text.text);
-        p += text.size;
+      } else if (c == ' ') {
+        std::memcpy(p, kBlank.data(), kBlank.size());
+        p += kBlank.size();
+        ++i;
+      } else if (kIgnoredMarkup && !linked && (c == '<' || c == '&')) {
+        const std::string_view text = c == '<' ? kIgnoredLess : kIgnoredAmpersand;
+        std::memcpy(p, text.data(), text.size());
+        p += text.size();
         ++i;
       } else {
         *p++ = c;

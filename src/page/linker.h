@@ -125,13 +125,26 @@ class CharacterLinker {
   // run of characters whose style is not the page's own is written inside
   // "<span style='" + its declarations (see cell_style.h) + "'>" and
   // "</span>".
-  void linkLine(std::string_view bytes, PageWriter& out);
+  void linkLine(std::string_view bytes, PageWriter& out) {
+    if (escapes_ == Escapes::none)
+      linkCharacters(bytes, out);
+    else
+      linkEscapedLine(bytes, out);
+  }
   // Ends the current line: a sequence it cut short is characters, and no
   // span stays open past it. Call it after the last piece of every line.
-  void endLine(PageWriter& out);
+  void endLine(PageWriter& out) {
+    if (escapes_ != Escapes::none) endEscapedLine(out);
+  }
 
  private:
-  template <bool kUtf8>
+  void linkEscapedLine(std::string_view bytes, PageWriter& out);
+  void endEscapedLine(PageWriter& out);
+  // Links a run of characters in the loop made for this picture and links.
+  void linkCharacters(std::string_view bytes, PageWriter& out);
+  // A loop of its own for each reading (`kUtf8`), and for links files that
+  // ignore "<" or "&" (`kIgnoredMarkup`), which all others need not ask for.
+  template <bool kUtf8, bool kIgnoredMarkup>
   void linkCharacters(std::string_view bytes, PageWriter& out);
   void linkText(std::string_view bytes, PageWriter& out);
   void applyStyle(std::string_view sequence);
@@ -149,14 +162,9 @@ class CharacterLinker {
   EscapeReader escapeReader_;
   CellStyle style_;  // what the sequences so far have set
   bool styleChanged_ = false;     // since the open span was chosen
-  std::string spanDeclarations_;  // of the open span; empty: none is open
-  // What a byte of a picture is written as, when not as itself (a blank, an
-  // ignored "<" or "&"): its text, followed by padding for a fixed-size copy.
-  struct ByteText {
-    uint32_t size = 0;  // 0: the byte itself
-    char text[12] = {};
-  };
-  ByteText byteTexts_[256];
+  char spanDeclarations_[kLongestDeclarations];  // of the open span
+  size_t spanSize_ = 0;                          // 0: none is open
+  bool ignoredMarkup_ = false;  // "<" or "&" is ignored
   DrawableLinks links_;
   PickSource& source_;
   // The opening tag "<a href='" + link + "'>" of every link kept, the link

@@ -69,7 +69,8 @@ TEST(ApplySequence, SgrSetsTheStyleOfWhatFollows) {
   for (const SgrCase& c : kSgrCases) {
     CellStyle style;
     applySequence(std::string("\x1B[") + c.parameters + "m", style);
-    EXPECT_EQ(styleDeclarations(style), c.declarations) << c.parameters;
+    char buffer[kLongestDeclarations];
+    EXPECT_EQ(styleDeclarations(style, buffer), c.declarations) << c.parameters;
   }
 }
 
@@ -87,7 +88,8 @@ TEST(ApplySequence, OtherSequencesChangeNothing) {
 TEST(ApplySequence, ChangesAccumulate) {
   CellStyle style;
   for (const char* s : {"\x1B[31m", "\x1B[44m", "\x1B[1m", "\x1B[39m"}) applySequence(s, style);
-  EXPECT_EQ(styleDeclarations(style), "background:#0000ee;font-weight:bold");
+  char buffer[kLongestDeclarations];
+  EXPECT_EQ(styleDeclarations(style, buffer), "background:#0000ee;font-weight:bold");
 }
 
 }  // namespace
