@@ -12,7 +12,8 @@
 // sequences, read by a plain reading of their rules, are no characters: a
 // picture that holds one is coloured, and then every character stands in a
 // span whose style is what the SGR sequences before it set (none for the
-// page's own), and no span crosses a line's end.
+// page's own), and no span crosses a line's end; the header of a coloured
+// page holds the class of every palette entry.
 // Input: one byte of buffer sizes, one byte L (its top bit: the picture can
 // be read only once), L bytes of links file, then the picture.
 #include <cstdint>
@@ -22,6 +23,7 @@
 
 #include "io/line_reader.h"
 #include "links/links_reader.h"
+#include "page/frame.h"
 #include "page/linker.h"
 #include "page/page_body.h"
 #include "page/page_writer.h"
@@ -232,6 +234,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zuva::PictureText pictureText(pictureSource, !readOnce);
   check(pictureText.isUtf8() == utf8);
   check(pictureText.isColoured() == coloured);
+  const std::string_view header = zuva::pageHeader(utf8, coloured);
+  for (long index : {0L, 15L, 16L, 143L, 231L, 232L, 255L})
+    for (const char* kind : {"f", "b"})
+      check((header.find(reference::classRule(kind, index)) != std::string_view::npos) == coloured);
 
   // Each pass copies the linker (building its tables is the slow part) and
   // starts its pick source afresh.
@@ -267,7 +273,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& body = sink.bytes;
   size_t pos = 0;
   reference::Style style;
-  std::string span;  // the declarations of the open span
+  std::string span;  // the attributes of the open span
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) expectAt(body, pos, "<br>\n");
     const std::string& line = lines[i];
@@ -279,13 +285,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           continue;
         }
       }
-      const std::string wanted = reference::declarations(style);
+      const std::string wanted = reference::attributes(style);
       if (wanted != span) {
         if (!span.empty()) expectAt(body, pos, "</span>");
         if (!wanted.empty()) {
-          expectAt(body, pos, "<span style='");
+          expectAt(body, pos, "<span");
           expectAt(body, pos, wanted);
-          expectAt(body, pos, "'>");
+          expectAt(body, pos, ">");
         }
         span = wanted;
       }

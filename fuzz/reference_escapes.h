@@ -48,8 +48,10 @@ inline size_t sequenceAt(const std::string& line, size_t i) {
   return length <= 4096 ? length : 0;
 }
 
+constexpr long kEntry = 0x1000000;  // + an index: that palette entry
+
 struct Style {
-  long foreground = -1;  // 0xRRGGBB, or -1 for the page's own
+  long foreground = -1;  // 0xRRGGBB, kEntry + a palette index, or -1 for the page's own
   long background = -1;
   bool bold = false;
   bool reverse = false;
@@ -105,7 +107,7 @@ inline void applySgr(const std::string& s, Style& style) {
     if (p == 38 || p == 48 || p == 58) {
       long colour = -2;  // none
       if (g.size() > 1) {
-        if (g[1] == 5 && g.size() > 2 && orZero(g[2]) < 256) colour = palette(orZero(g[2]));
+        if (g[1] == 5 && g.size() > 2 && orZero(g[2]) < 256) colour = kEntry + orZero(g[2]);
         if (g[1] == 2 && g.size() > 4) {
           const size_t r = g.size() > 5 ? 3 : 2;
           if (orZero(g[r]) < 256 && orZero(g[r + 1]) < 256 && orZero(g[r + 2]) < 256)
@@ -113,7 +115,7 @@ inline void applySgr(const std::string& s, Style& style) {
         }
       } else if (i + 1 < groups.size() && groups[i + 1][0] == 5) {
         if (i + 2 < groups.size() && orZero(groups[i + 2][0]) < 256)
-          colour = palette(orZero(groups[i + 2][0]));
+          colour = kEntry + orZero(groups[i + 2][0]);
         i += 2;
       } else if (i + 1 < groups.size() && groups[i + 1][0] == 2) {
         if (i + 4 < groups.size()) {
@@ -137,10 +139,10 @@ inline void applySgr(const std::string& s, Style& style) {
     if (p == 22) style.bold = false;
     if (p == 7) style.reverse = true;
     if (p == 27) style.reverse = false;
-    if (p >= 30 && p <= 37) style.foreground = palette(p - 30);
-    if (p >= 90 && p <= 97) style.foreground = palette(p - 82);
-    if (p >= 40 && p <= 47) style.background = palette(p - 40);
-    if (p >= 100 && p <= 107) style.background = palette(p - 92);
+    if (p >= 30 && p <= 37) style.foreground = kEntry + p - 30;
+    if (p >= 90 && p <= 97) style.foreground = kEntry + p - 82;
+    if (p >= 40 && p <= 47) style.background = kEntry + p - 40;
+    if (p >= 100 && p <= 107) style.background = kEntry + p - 92;
     if (p == 39) style.foreground = -1;
     if (p == 49) style.background = -1;
   }
@@ -152,20 +154,37 @@ inline std::string hex(long colour) {
   return text;
 }
 
-// What the page must write for `style`: empty for the page's own.
-inline std::string declarations(const Style& style) {
+// The attributes the page must give the span of `style`: palette colours
+// and bold as classes, then direct colours as declarations; empty for the
+// page's own.
+inline std::string attributes(const Style& style) {
   long foreground = style.foreground, background = style.background;
   if (style.reverse) {
-    foreground = style.background < 0 ? 0xffffff : style.background;
-    background = style.foreground < 0 ? 0x000000 : style.foreground;
+    foreground = style.background < 0 ? kEntry + 15 : style.background;
+    background = style.foreground < 0 ? kEntry + 0 : style.foreground;
   }
-  std::vector<std::string> parts;
-  if (foreground >= 0) parts.push_back("color:" + hex(foreground));
-  if (background >= 0) parts.push_back("background:" + hex(background));
-  if (style.bold) parts.push_back("font-weight:bold");
+  std::vector<std::string> classes, declarations;
+  if (foreground >= kEntry) classes.push_back("f" + std::to_string(foreground - kEntry));
+  if (background >= kEntry) classes.push_back("b" + std::to_string(background - kEntry));
+  if (style.bold) classes.push_back("B");
+  if (foreground >= 0 && foreground < kEntry) declarations.push_back("color:" + hex(foreground));
+  if (background >= 0 && background < kEntry) declarations.push_back("background:" + hex(background));
+  const auto join = [](const std::vector<std::string>& parts, const char* between) {
+    std::string out;
+    for (const std::string& part : parts) out += (out.empty() ? "" : between) + part;
+    return out;
+  };
   std::string out;
-  for (const std::string& part : parts) out += (out.empty() ? "" : ";") + part;
+  if (!classes.empty()) out += " class='" + join(classes, " ") + "'";
+  if (!declarations.empty()) out += " style='" + join(declarations, ";") + "'";
   return out;
+}
+
+// The rule of palette entry `index`'s class of kind `kind` ("f" or "b"), as
+// the page's style sheet must hold it.
+inline std::string classRule(const char* kind, long index) {
+  return std::string(".") + kind + std::to_string(index) +
+         (kind[0] == 'f' ? "{color:" : "{background:") + hex(palette(index)) + "}";
 }
 
 }  // namespace reference

@@ -85,7 +85,7 @@ void extendedColour(const Group& group, Groups& groups, uint32_t& colour) {
     // All in one group: 38:5:n, 38:2:r:g:b or 38:2:cs:r:g:b.
     const uint32_t kind = group.values[1];
     if (kind == 5 && group.count >= 3 && valueOr0(group.values[2]) <= 255) {
-      colour = paletteColour(valueOr0(group.values[2]));
+      colour = CellStyle::kPalette | valueOr0(group.values[2]);
     } else if (kind == 2 && group.count >= 5) {
       const size_t first = group.count >= 6 ? 3 : 2;
       uint32_t value;
@@ -99,7 +99,7 @@ void extendedColour(const Group& group, Groups& groups, uint32_t& colour) {
   if (kind.values[0] == 5) {
     Group index;
     if (groups.next(index) && valueOr0(index.values[0]) <= 255)
-      colour = paletteColour(valueOr0(index.values[0]));
+      colour = CellStyle::kPalette | valueOr0(index.values[0]);
   } else if (kind.values[0] == 2) {
     Group r, g, b;
     if (groups.next(r) && groups.next(g) && groups.next(b)) {
@@ -154,9 +154,9 @@ void applySequence(std::string_view sequence, CellStyle& style) {
     } else if (p == 27) {
       style.reverse = false;
     } else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97)) {
-      style.foreground = paletteColour(p >= 90 ? p - 90 + 8 : p - 30);
+      style.foreground = CellStyle::kPalette | (p >= 90 ? p - 90 + 8 : p - 30);
     } else if ((p >= 40 && p <= 47) || (p >= 100 && p <= 107)) {
-      style.background = paletteColour(p >= 100 ? p - 100 + 8 : p - 40);
+      style.background = CellStyle::kPalette | (p >= 100 ? p - 100 + 8 : p - 40);
     } else if (p == 39) {
       style.foreground = CellStyle::kDefault;
     } else if (p == 49) {
@@ -173,24 +173,68 @@ void applySequence(std::string_view sequence, CellStyle& style) {
   }
 }
 
-std::string_view styleDeclarations(const CellStyle& style, char (&buffer)[kLongestDeclarations]) {
+std::string paletteClasses() {
+  std::string rules;
+  char hex[8];
+  for (const char* kind : {"f", "b"}) {
+    for (unsigned index = 0; index < 256; ++index) {
+      *writeHex(hex, paletteColour(index)) = '\0';
+      rules += '.';
+      rules += kind;
+      rules += std::to_string(index);
+      rules += *kind == 'f' ? "{color:" : "{background:";
+      rules += hex;
+      rules += '}';
+    }
+  }
+  rules += ".B{font-weight:bold}";
+  return rules;
+}
+
+std::string_view styleAttributes(const CellStyle& style,
+                                 char (&buffer)[kLongestStyleAttributes]) {
   uint32_t foreground = style.foreground;
   uint32_t background = style.background;
   if (style.reverse) {
-    foreground = style.background == CellStyle::kDefault ? 0xffffff : style.background;
-    background = style.foreground == CellStyle::kDefault ? 0x000000 : style.foreground;
+    foreground =
+        style.background == CellStyle::kDefault ? CellStyle::kPalette | 15 : style.background;
+    background =
+        style.foreground == CellStyle::kDefault ? CellStyle::kPalette | 0 : style.foreground;
   }
+  const auto isPalette = [](uint32_t colour) { return (colour & CellStyle::kPalette) != 0; };
+  const auto isDirect = [](uint32_t colour) { return colour < CellStyle::kDefault; };
   char* p = buffer;
-  if (foreground != CellStyle::kDefault) p = writeHex(append(p, "color:"), foreground);
-  if (background != CellStyle::kDefault) {
-    if (p != buffer) *p++ = ';';
-    p = writeHex(append(p, "background:"), background);
+  // Classes: a palette colour costs "f143" where its declaration would cost
+  // "color:#afaf5f" (see the README's figures).
+  if (isPalette(foreground) || isPalette(background) || style.bold) {
+    p = append(p, " class='");
+    const char* const first = p;
+    const auto name = [&p, first](char kind, uint32_t index) {
+      if (p != first) *p++ = ' ';
+      *p++ = kind;
+      if (index >= 100) *p++ = static_cast<char>('0' + index / 100);
+      if (index >= 10) *p++ = static_cast<char>('0' + index / 10 % 10);
+      *p++ = static_cast<char>('0' + index % 10);
+    };
+    if (isPalette(foreground)) name('f', foreground & 0xFF);
+    if (isPalette(background)) name('b', background & 0xFF);
+    if (style.bold) {
+      if (p != first) *p++ = ' ';
+      *p++ = 'B';
+    }
+    *p++ = '\'';
   }
-  if (style.bold) {
-    if (p != buffer) *p++ = ';';
-    p = append(p, "font-weight:bold");
+  if (isDirect(foreground) || isDirect(background)) {
+    p = append(p, " style='");
+    const char* const first = p;
+    if (isDirect(foreground)) p = writeHex(append(p, "color:"), foreground);
+    if (isDirect(background)) {
+      if (p != first) *p++ = ';';
+      p = writeHex(append(p, "background:"), background);
+    }
+    *p++ = '\'';
   }
-  assert(p <= buffer + kLongestDeclarations);
+  assert(p <= buffer + kLongestStyleAttributes);
   return std::string_view(buffer, static_cast<size_t>(p - buffer));
 }
 

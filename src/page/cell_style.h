@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace zuva {
@@ -11,7 +12,8 @@ namespace zuva {
 // The style of the next characters, as the sequences so far have set it.
 struct CellStyle {
   static constexpr uint32_t kDefault = 0x1000000;  // the page's own colour
-  uint32_t foreground = kDefault;  // 0xRRGGBB, or kDefault
+  static constexpr uint32_t kPalette = 0x2000000;  // | an index: that palette entry
+  uint32_t foreground = kDefault;  // 0xRRGGBB, kPalette | index, or kDefault
   uint32_t background = kDefault;
   bool bold = false;
   bool reverse = false;
@@ -34,13 +36,20 @@ uint32_t paletteColour(unsigned index);
 // ones, change nothing and end nothing that follows.
 void applySequence(std::string_view sequence, CellStyle& style);
 
-// The longest text styleDeclarations writes:
-// "color:#rrggbb;background:#rrggbb;font-weight:bold".
-constexpr size_t kLongestDeclarations = 49;
+// The rules of the classes that styleAttributes names, for the page's
+// style sheet: ".fN" the colour and ".bN" the background of palette entry N
+// (0 to 255), ".B" bold weight.
+std::string paletteClasses();
 
-// The CSS declarations that show `style` on the page, whose own colours are
-// black on its background, written to `buffer`: empty for the page's own
-// style. Reverse with a default colour shows white on black.
-std::string_view styleDeclarations(const CellStyle& style, char (&buffer)[kLongestDeclarations]);
+// The longest text styleAttributes writes.
+constexpr size_t kLongestStyleAttributes =
+    sizeof(" class='f255 b255 B' style='color:#rrggbb;background:#rrggbb'") - 1;
+
+// The attributes of the element that shows `style` on the page, whose own
+// colours are black on its background, written to `buffer`: " class='...'"
+// naming the classes of its palette colours and bold weight, then
+// " style='...'" with its direct colours; empty for the page's own style.
+// Reverse with a default colour shows white on black.
+std::string_view styleAttributes(const CellStyle& style, char (&buffer)[kLongestStyleAttributes]);
 
 }  // namespace zuva

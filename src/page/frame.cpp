@@ -1,5 +1,9 @@
 #include "page/frame.h"
 
+#include <string>
+
+#include "page/cell_style.h"
+
 namespace zuva {
 
 const std::string_view kPageHeader =
@@ -26,19 +30,24 @@ const std::string_view kUtf8PageHeader =
     "a:hover {color: #000000; font-family: " ZUVA_GRID_FONTS "}"
     "a:active {color: #000000; font-family: " ZUVA_GRID_FONTS "}" ZUVA_BRAILLE_FACE
     "</style></head>\t<body>\t<font face='" ZUVA_GRID_FONTS "'>";
-const std::string_view kColouredPageHeader =
-    "<html> "
-    "<head><style type='text/css'>"
-    "a:link {color: inherit; text-decoration: none; font-family: " ZUVA_GRID_FONTS "}\t"
-    "a:visited {color: inherit; text-decoration: none; font-family: " ZUVA_GRID_FONTS "}"
-    "a:hover {color: inherit; text-decoration: none; font-family: " ZUVA_GRID_FONTS "}"
-    "a:active {color: inherit; text-decoration: none; font-family: " ZUVA_GRID_FONTS "}"
-    ZUVA_BRAILLE_FACE "</style></head>\t<body>\t<font face='" ZUVA_GRID_FONTS "'>";
+// Built once: the classes of the palette are made from its colours.
+const std::string& colouredPageHeader() {
+  static const std::string header =
+      "<html> "
+      "<head><style type='text/css'>"
+      "a:link {color: inherit; text-decoration: none; font-family: " ZUVA_GRID_FONTS "}\t"
+      "a:visited {color: inherit; text-decoration: none; font-family: " ZUVA_GRID_FONTS "}"
+      "a:hover {color: inherit; text-decoration: none; font-family: " ZUVA_GRID_FONTS "}"
+      "a:active {color: inherit; text-decoration: none; font-family: " ZUVA_GRID_FONTS "}"
+      ZUVA_BRAILLE_FACE + paletteClasses() +
+      "</style></head>\t<body>\t<font face='" ZUVA_GRID_FONTS "'>";
+  return header;
+}
 #undef ZUVA_GRID_FONTS
 #undef ZUVA_BRAILLE_FACE
 
 std::string_view pageHeader(bool utf8, bool coloured) {
-  if (coloured) return kColouredPageHeader;
+  if (coloured) return colouredPageHeader();
   return utf8 ? kUtf8PageHeader : kPageHeader;
 }
 

@@ -17,11 +17,11 @@ extern const std::string_view kPageHeader;
 // monospace fonts that hold box drawing, blocks, geometric shapes and braille
 // at the width of the other characters, so art stays on one grid.
 extern const std::string_view kUtf8PageHeader;
-// The header of a page whose picture is coloured by escape sequences: in the
-// same fonts, links in the colours of the text around them and not
-// underlined, as a terminal shows the characters.
-extern const std::string_view kColouredPageHeader;
-// The header for a picture: UTF-8 or not, coloured or not.
+// The header for a picture: UTF-8 or not, coloured or not. That of a picture
+// coloured by escape sequences is in the same fonts as a UTF-8 picture's,
+// with links in the colours of the text around them and not underlined, as a
+// terminal shows the characters, and the classes of the palette (see
+// cell_style.h). Valid for the whole run.
 std::string_view pageHeader(bool utf8, bool coloured);
 // The footer, written as these two pieces with nothing between them.
 extern const std::string_view kPageFooterFont;  // "</font>"

@@ -22,8 +22,8 @@ constexpr std::string_view kBlank = "&nbsp;";
 constexpr std::string_view kClose = "</a>";
 constexpr std::string_view kIgnoredLess = "&lt;";
 constexpr std::string_view kIgnoredAmpersand = "&amp;";
-constexpr std::string_view kSpanStart = "<span style='";
-constexpr std::string_view kSpanStartEnd = "'>";
+constexpr std::string_view kSpanStart = "<span";
+constexpr std::string_view kSpanStartEnd = ">";
 constexpr std::string_view kSpanEnd = "</span>";
 
 // The most one character adds to a page besides its tag: "&nbsp;" or its
@@ -117,17 +117,17 @@ void CharacterLinker::linkText(std::string_view bytes, PageWriter& out) {
   if (styleChanged_ && escapes_ == Escapes::coloured && !bytes.empty()) {
     styleChanged_ = false;
     // Styles that show alike (reverse, or the colours it gives) share a span.
-    char buffer[kLongestDeclarations];
-    const std::string_view declarations = styleDeclarations(style_, buffer);
-    if (declarations != std::string_view(spanDeclarations_, spanSize_)) {
+    char buffer[kLongestStyleAttributes];
+    const std::string_view attributes = styleAttributes(style_, buffer);
+    if (attributes != std::string_view(spanAttributes_, spanSize_)) {
       if (spanSize_ > 0) out.write(kSpanEnd);
-      if (!declarations.empty()) {
+      if (!attributes.empty()) {
         out.write(kSpanStart);
-        out.write(declarations);
+        out.write(attributes);
         out.write(kSpanStartEnd);
       }
-      std::memcpy(spanDeclarations_, declarations.data(), declarations.size());
-      spanSize_ = declarations.size();
+      std::memcpy(spanAttributes_, attributes.data(), attributes.size());
+      spanSize_ = attributes.size();
     }
   }
   linkCharacters(bytes, out);

@@ -123,8 +123,7 @@ class CharacterLinker {
   // An ignored "<" is written "&lt;", an ignored "&" "&amp;". Unless escapes
   // are `none`, escape sequences are no characters, and with `coloured` each
   // run of characters whose style is not the page's own is written inside
-  // "<span style='" + its declarations (see cell_style.h) + "'>" and
-  // "</span>".
+  // "<span" + its attributes (see cell_style.h) + ">" and "</span>".
   void linkLine(std::string_view bytes, PageWriter& out) {
     if (escapes_ == Escapes::none)
       linkCharacters(bytes, out);
@@ -162,8 +161,8 @@ class CharacterLinker {
   EscapeReader escapeReader_;
   CellStyle style_;  // what the sequences so far have set
   bool styleChanged_ = false;     // since the open span was chosen
-  char spanDeclarations_[kLongestDeclarations];  // of the open span
-  size_t spanSize_ = 0;                          // 0: none is open
+  char spanAttributes_[kLongestStyleAttributes];  // of the open span
+  size_t spanSize_ = 0;                            // 0: none is open
   bool ignoredMarkup_ = false;  // "<" or "&" is ignored
   DrawableLinks links_;
   PickSource& source_;

@@ -21,56 +21,58 @@ TEST(PaletteColour, IsXtermsDefaultPalette) {
 }
 
 // The parameters of one SGR sequence, from the page's own style, and the
-// declarations that show the result.
+// attributes that show the result.
 struct SgrCase {
   const char* parameters;
-  const char* declarations;
+  const char* attributes;
 };
 
 const SgrCase kSgrCases[] = {
     {"", ""},
     {"0", ""},
-    {"31", "color:#cd0000"},
-    {"97", "color:#ffffff"},
-    {"42", "background:#00cd00"},
-    {"104", "background:#5c5cff"},
-    {"1", "font-weight:bold"},
+    {"31", " class='f1'"},
+    {"97", " class='f15'"},
+    {"42", " class='b2'"},
+    {"104", " class='b12'"},
+    {"1", " class='B'"},
     {"1;22", ""},
-    {"1;32", "color:#00cd00;font-weight:bold"},
-    {"7", "color:#ffffff;background:#000000"},
-    {"31;7", "color:#ffffff;background:#cd0000"},
-    {"31;44;7", "color:#0000ee;background:#cd0000"},
+    {"1;32", " class='f2 B'"},
+    {"7", " class='f15 b0'"},  // reverse with defaults: white on black
+    {"31;7", " class='f15 b1'"},
+    {"31;44;7", " class='f4 b1'"},
     {"7;27", ""},
     {"31;39", ""},
     {"41;49", ""},
-    {"31;0;32", "color:#00cd00"},
-    {"31;;32", "color:#00cd00"},  // an empty parameter resets
+    {"31;0;32", " class='f2'"},
+    {"31;;32", " class='f2'"},  // an empty parameter resets
     {"31;", ""},
-    {"38;5;208", "color:#ff8700"},
-    {"48;5;240", "background:#585858"},
-    {"38:5:208", "color:#ff8700"},
-    {"38;2;10;20;30", "color:#0a141e"},
-    {"38:2:10:20:30", "color:#0a141e"},
-    {"38:2::10:20:30", "color:#0a141e"},
-    {"38:2:1:10:20:30", "color:#0a141e"},
-    {"48;2;255;255;255;1", "background:#ffffff;font-weight:bold"},
-    {"38;5;256;1", "font-weight:bold"},      // out of the palette: no change
-    {"38;2;1;2;300;1", "font-weight:bold"},  // out of range: no change
+    {"38;5;208", " class='f208'"},
+    {"48;5;240", " class='b240'"},
+    {"38:5:208", " class='f208'"},
+    {"38;2;10;20;30", " style='color:#0a141e'"},
+    {"38:2:10:20:30", " style='color:#0a141e'"},
+    {"38:2::10:20:30", " style='color:#0a141e'"},
+    {"38:2:1:10:20:30", " style='color:#0a141e'"},
+    {"48;2;255;255;255;1", " class='B' style='background:#ffffff'"},
+    {"38;2;1;2;3;48;5;100;7", " class='f100' style='background:#010203'"},
+    {"38;2;1;2;3;48;2;4;5;6;1", " class='B' style='color:#010203;background:#040506'"},
+    {"38;5;256;1", " class='B'"},      // out of the palette: no change
+    {"38;2;1;2;300;1", " class='B'"},  // out of range: no change
     {"38;5", ""},
     {"38;2;1;2", ""},
-    {"38;9;1", "font-weight:bold"},  // an unknown kind takes only itself
-    {"3;4;5;9;31", "color:#cd0000"},  // italic, underline, blink... ignored
-    {"4:3;31", "color:#cd0000"},
-    {"58;5;9;32", "color:#00cd00"},  // an underline colour takes its arguments
-    {"99999999999;31", "color:#cd0000"},
+    {"38;9;1", " class='B'"},  // an unknown kind takes only itself
+    {"3;4;5;9;31", " class='f1'"},  // italic, underline, blink... ignored
+    {"4:3;31", " class='f1'"},
+    {"58;5;9;32", " class='f2'"},  // an underline colour takes its arguments
+    {"99999999999;31", " class='f1'"},
 };
 
 TEST(ApplySequence, SgrSetsTheStyleOfWhatFollows) {
   for (const SgrCase& c : kSgrCases) {
     CellStyle style;
     applySequence(std::string("\x1B[") + c.parameters + "m", style);
-    char buffer[kLongestDeclarations];
-    EXPECT_EQ(styleDeclarations(style, buffer), c.declarations) << c.parameters;
+    char buffer[kLongestStyleAttributes];
+    EXPECT_EQ(styleAttributes(style, buffer), c.attributes) << c.parameters;
   }
 }
 
@@ -88,8 +90,19 @@ TEST(ApplySequence, OtherSequencesChangeNothing) {
 TEST(ApplySequence, ChangesAccumulate) {
   CellStyle style;
   for (const char* s : {"\x1B[31m", "\x1B[44m", "\x1B[1m", "\x1B[39m"}) applySequence(s, style);
-  char buffer[kLongestDeclarations];
-  EXPECT_EQ(styleDeclarations(style, buffer), "background:#0000ee;font-weight:bold");
+  char buffer[kLongestStyleAttributes];
+  EXPECT_EQ(styleAttributes(style, buffer), " class='b4 B'");
+}
+
+TEST(PaletteClasses, NameEveryEntryOnceForColourAndBackground) {
+  const std::string rules = paletteClasses();
+  for (const char* rule : {".f0{color:#000000}", ".f143{color:#afaf5f}", ".f255{color:#eeeeee}",
+                           ".b100{background:#878700}", ".b15{background:#ffffff}",
+                           ".B{font-weight:bold}"})
+    EXPECT_NE(rules.find(rule), std::string::npos) << rule;
+  size_t count = 0;
+  for (char c : rules) count += c == '{';
+  EXPECT_EQ(count, 513u);
 }
 
 }  // namespace

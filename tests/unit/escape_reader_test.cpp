@@ -99,16 +99,16 @@ void expectBody(const std::string& picture, const std::string& body, bool utf8 =
 // What a sequence does: dropped, or the style it gives what follows.
 struct SequenceCase {
   std::string sequence;
-  std::string declarations;  // empty: dropped, the style unchanged
+  std::string attributes;  // empty: dropped, the style unchanged
 };
 
 const SequenceCase kSequences[] = {
-    {E + "[38;5;143m", "color:#afaf5f"},
-    {E + "[38;5;221;48;5;100m", "color:#ffd75f;background:#878700"},
-    {E + "[38:2:1:2:3m", "color:#010203"},
-    {E + "[48;2;255;0;128m", "background:#ff0080"},
-    {E + "[1;31m", "color:#cd0000;font-weight:bold"},
-    {E + "[7m", "color:#ffffff;background:#000000"},
+    {E + "[38;5;143m", " class='f143'"},
+    {E + "[38;5;221;48;5;100m", " class='f221 b100'"},
+    {E + "[38:2:1:2:3m", " style='color:#010203'"},
+    {E + "[48;2;255;0;128m", " style='background:#ff0080'"},
+    {E + "[1;31m", " class='f1 B'"},
+    {E + "[7m", " class='f15 b0'"},
     {E + "[0m", ""},
     {E + "[m", ""},
     {E + "[?25l", ""},
@@ -119,15 +119,15 @@ const SequenceCase kSequences[] = {
     {E + "7", ""},
 };
 
-std::string styled(const std::string& declarations, const std::string& text) {
-  if (declarations.empty()) return text;
-  return "<span style='" + declarations + "'>" + text + "</span>";
+std::string styled(const std::string& attributes, const std::string& text) {
+  if (attributes.empty()) return text;
+  return "<span" + attributes + ">" + text + "</span>";
 }
 
 TEST(ColouredBody, EachSequenceAtTheStartMiddleAndEndOfALineAndCutByItsEnd) {
   for (const SequenceCase& c : kSequences) {
     const std::string& s = c.sequence;
-    const std::string& d = c.declarations;
+    const std::string& d = c.attributes;
     expectBody(s + "ab", styled(d, "ab"));
     expectBody("a" + s + "b", "a" + styled(d, "b"));
     expectBody("ab" + s, "ab");
@@ -143,22 +143,22 @@ TEST(ColouredBody, EachSequenceAtTheStartMiddleAndEndOfALineAndCutByItsEnd) {
 
 TEST(ColouredBody, StylesLastAcrossLinesAndAroundLinks) {
   expectBody(E + "[31m#a\nb" + E + "[0mc",
-             "<span style='color:#cd0000'><a href='L'>#</a>a</span><br>\n"
-             "<span style='color:#cd0000'>b</span>c");
+             "<span class='f1'><a href='L'>#</a>a</span><br>\n"
+             "<span class='f1'>b</span>c");
   // The same style again opens no new span; another one does.
   expectBody(E + "[31ma" + E + "[31mb" + E + "[32mc",
-             "<span style='color:#cd0000'>ab</span><span style='color:#00cd00'>c</span>");
+             "<span class='f1'>ab</span><span class='f2'>c</span>");
   // A coloured blank is a coloured cell.
-  expectBody(E + "[44m " + E + "[0m ", "<span style='background:#0000ee'>&nbsp;</span>&nbsp;");
+  expectBody(E + "[44m " + E + "[0m ", "<span class='b4'>&nbsp;</span>&nbsp;");
   // In a UTF-8 picture, the characters around sequences are references.
   expectBody(E + "[38;5;143m\xE2\x96\x97" + E + "[38;5;221;48;5;100m\xE2\x96\x87" + E + "[0m",
-             "<span style='color:#afaf5f'><a href='L'>&#x2597;</a></span>"
-             "<span style='color:#ffd75f;background:#878700'><a href='L'>&#x2587;</a></span>",
+             "<span class='f143'><a href='L'>&#x2597;</a></span>"
+             "<span class='f221 b100'><a href='L'>&#x2587;</a></span>",
              true);
   // An ESC that starts no sequence is a character, and what follows it is
   // read afresh: here a whole sequence inside a string that was never ended.
-  expectBody("a" + E + "]x" + E + "[31mb", "a" + E + "]x<span style='color:#cd0000'>b</span>");
-  expectBody(E + E + "[31mb", E + "<span style='color:#cd0000'>b</span>");
+  expectBody("a" + E + "]x" + E + "[31mb", "a" + E + "]x<span class='f1'>b</span>");
+  expectBody(E + E + "[31mb", E + "<span class='f1'>b</span>");
 }
 
 TEST(LinkedBody, IgnoredMarkupCharactersAreWrittenAsText) {
