@@ -155,7 +155,7 @@ repeat_art colour32.txt $((32 * MiB)) colourblock.txt
 read -r wmed wmin wmax cmed catw catc tw fw < <(against_floor generate-colour page.html gen colour32.txt page.html)
 page_mb=$(awk -v s="$(stat -c %s page.html)" 'BEGIN { printf "%.0f", s / 1e6 }')
 # Its sequences must have become colours, none of them characters.
-grep -q "<span style='color:#" page.html || { echo "the colour art shows no colours" >&2; exit 1; }
+grep -q "<span class='f" page.html || { echo "the colour art shows no colours" >&2; exit 1; }
 ! grep -q $'\033' page.html || { echo "an escape sequence reached the page" >&2; exit 1; }
 rm -f page.html colour32.txt
 echo "generate / floor, 32 MiB of colour art (${page_mb} MB page, median of ${rounds} rounds): wall $wmed ($wmin-$wmax; ${tw}s against ${fw}s), processor $cmed; cat / floor: wall $catw, processor $catc"
