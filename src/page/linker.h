@@ -161,7 +161,7 @@ class CharacterLinker {
   EscapeReader escapeReader_;
   CellStyle style_;  // what the sequences so far have set
   bool styleChanged_ = false;     // since the open span was chosen
-  char spanAttributes_[kLongestStyleAttributes];  // of the open span
+  char spanAttributes_[kLongestStyleAttributes] = {};  // of the open span
   size_t spanSize_ = 0;                            // 0: none is open
   bool ignoredMarkup_ = false;  // "<" or "&" is ignored
   DrawableLinks links_;

@@ -6,7 +6,8 @@
 // alike), each linked character is a link of its own to the drawn address, a
 // painted row meets the painted row below it without a gap, and in grid art
 // every box-drawing, block, geometric-shape and braille character takes the
-// width of an ASCII character, so rows of equal length are of equal width.
+// width of an ASCII character, so rows of equal length are of equal width. A
+// picture with ignored "<" and "&" shows them as they are.
 //
 //   node colour.test.js TOOL [chromium|firefox]
 const fs = require('fs');
@@ -18,7 +19,10 @@ const ART = path.join(__dirname, '..', 'e2e', 'cases', 'generate-colour-art', 'i
 const COLOUR_PICTURES = ['chafa-256.txt', 'chafa-direct.txt', 'chafa-16.txt', 'toilet-gay.txt',
   'toilet-metal.txt', 'toilet-braille.txt', 'toilet-ascii.txt', 'sequences.txt'];
 const LINKS = ['a.png', 'b.png'];
-const LINKS_FILE = '#ignore\n \n#links\n' + LINKS.join('\n') + '\n';
+// The links file for characters `ignored` (the blank by default).
+const linksFile = (ignored = [' ']) => '#ignore\n' + ignored.map((ch) => ch + '\n').join('') + '#links\n' + LINKS.join('\n') + '\n';
+// Ignored "<" and "&" show as themselves, and nothing after them is lost.
+const MARKUP = { text: '--<!---#--\n&amp; <b>#\n', ignored: ['-', '<', '!', '&', 'b', '>'] };
 
 // Every character of U+2500-U+25FF and U+2800-U+28FF, 32 to a row, after a
 // row of as many ASCII characters; the same with escape sequences around
@@ -184,7 +188,7 @@ function readCells() {
   return rows;
 }
 
-function checkPage(name, text, rows, gridOnly) {
+function checkPage(name, text, rows, gridOnly, ignored = [' ']) {
   const errors = [];
   const want = modelCells(text);
   const pick = c.makePicker(LINKS.length);
@@ -198,7 +202,7 @@ function checkPage(name, text, rows, gridOnly) {
       const g = got[col];
       if (!g) return;
       const at = `${name} row ${r} col ${col} (${JSON.stringify(w.ch)})`;
-      const href = w.ch === '\u00a0' ? null : LINKS[pick()];
+      const href = ignored.includes(w.ch === '\u00a0' ? ' ' : w.ch) ? null : LINKS[pick()];
       if (g.href !== href) errors.push(`${at}: link ${g.href}, want ${href}`);
       if (href && !g.alone) errors.push(`${at}: its link holds more than this character`);
       if (gridOnly) return;
@@ -237,13 +241,14 @@ async function main() {
   if (!bin || !fs.existsSync(bin)) { console.log('FAIL: no tool binary given'); process.exit(1); }
   const which = process.argv[3] || 'chromium';
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zuva-colour-'));
-  fs.writeFileSync(path.join(dir, 'links.txt'), LINKS_FILE);
   const pages = COLOUR_PICTURES.map((file) => ({ name: file, bytes: fs.readFileSync(path.join(ART, file)), gridOnly: false }));
   pages.push({ name: 'grid.txt', bytes: Buffer.from(gridPicture(false), 'utf8'), gridOnly: true });
   pages.push({ name: 'coloured-grid.txt', bytes: Buffer.from(gridPicture(true), 'utf8'), gridOnly: false });
+  pages.push({ name: 'markup.txt', bytes: Buffer.from(MARKUP.text), gridOnly: false, ignored: MARKUP.ignored });
   for (const p of pages) {
     fs.writeFileSync(path.join(dir, p.name), p.bytes);
-    c.runTool(bin, ['-g', p.name, p.name + '.html', 'links.txt'], dir);
+    fs.writeFileSync(path.join(dir, p.name + '.links'), linksFile(p.ignored));
+    c.runTool(bin, ['-g', p.name, p.name + '.html', p.name + '.links'], dir);
   }
   const server = await c.serve(dir);
   const browser = which === 'firefox' ? await c.openFirefox() : await c.openChromium();
@@ -253,7 +258,7 @@ async function main() {
     for (const p of pages) {
       await browser.page.goto(server.base + p.name + '.html', { timeout: 30000 });
       // The pictures are UTF-8 or ASCII; Latin-1 art is left to the other checks.
-      const errors = checkPage(p.name, p.bytes.toString('utf8'), await browser.page.evaluate(readCells), p.gridOnly);
+      const errors = checkPage(p.name, p.bytes.toString('utf8'), await browser.page.evaluate(readCells), p.gridOnly, p.ignored);
       if (errors.length) {
         failed++;
         console.log(`FAIL ${which} ${p.name}:\n  ` + errors.slice(0, 12).join('\n  ') +
