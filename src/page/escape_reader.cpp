@@ -4,9 +4,10 @@ namespace zuva {
 
 namespace {
 
-bool inRange(char c, unsigned char low, unsigned char high) {
+template <unsigned char kLow, unsigned char kHigh>
+bool inRange(char c) {
   const auto byte = static_cast<unsigned char>(c);
-  return byte >= low && byte <= high;
+  return byte >= kLow && byte <= kHigh;
 }
 
 bool startsString(char c) { return c == ']' || c == 'P' || c == 'X' || c == '^' || c == '_'; }
@@ -25,10 +26,10 @@ SequenceScan scanSequence(std::string_view bytes) {
   const char introducer = seen[1];
   size_t i = 2;
   if (introducer == '[') {
-    while (i < n && inRange(seen[i], 0x30, 0x3F)) ++i;
-    while (i < n && inRange(seen[i], 0x20, 0x2F)) ++i;
+    while (i < n && inRange<0x30, 0x3F>(seen[i])) ++i;
+    while (i < n && inRange<0x20, 0x2F>(seen[i])) ++i;
     if (i == n) return cut;
-    return inRange(seen[i], 0x40, 0x7E) ? SequenceScan{SequenceScan::complete, i + 1} : none;
+    return inRange<0x40, 0x7E>(seen[i]) ? SequenceScan{SequenceScan::complete, i + 1} : none;
   }
   if (startsString(introducer)) {
     for (; i < n; ++i) {
@@ -41,12 +42,12 @@ SequenceScan scanSequence(std::string_view bytes) {
     }
     return cut;
   }
-  if (inRange(introducer, 0x20, 0x2F)) {
-    while (i < n && inRange(seen[i], 0x20, 0x2F)) ++i;
+  if (inRange<0x20, 0x2F>(introducer)) {
+    while (i < n && inRange<0x20, 0x2F>(seen[i])) ++i;
     if (i == n) return cut;
-    return inRange(seen[i], 0x30, 0x7E) ? SequenceScan{SequenceScan::complete, i + 1} : none;
+    return inRange<0x30, 0x7E>(seen[i]) ? SequenceScan{SequenceScan::complete, i + 1} : none;
   }
-  if (inRange(introducer, 0x30, 0x7E)) return {SequenceScan::complete, 2};
+  if (inRange<0x30, 0x7E>(introducer)) return {SequenceScan::complete, 2};
   return none;
 }
 
