@@ -7,7 +7,8 @@
 #
 # Builds build-bench as bench/run.sh does and makes the same inputs in a
 # scratch folder on /dev/shm: generate on 4 MiB of the random ASCII picture
-# and on a little under 4 MiB of the UTF-8 block art, test on the 1,000,000
+# and on a little under 4 MiB of the UTF-8 block art and of the colour art
+# (a 256-colour sequence before every character), test on the 1,000,000
 # links (45 MB); every page goes to /dev/null. Needs valgrind.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,6 +21,7 @@ cd "$work"
 make_inputs
 repeat_block pic4.txt $((4 * MiB))
 repeat_art art4.txt $((4 * MiB))
+repeat_art colour4.txt $((4 * MiB)) colourblock.txt
 
 # Prints "$1: N M instructions, N M per MiB" for the command from the third
 # argument on, whose input is the file $2.
@@ -32,4 +34,5 @@ per_mib() {
 }
 per_mib "generate, 4 MiB ASCII picture" pic4.txt "$bin" -g pic4.txt /dev/null links.txt
 per_mib "generate, 4 MiB UTF-8 block art" art4.txt "$bin" -g art4.txt /dev/null linksart.txt
+per_mib "generate, 4 MiB colour art" colour4.txt "$bin" -g colour4.txt /dev/null links.txt
 per_mib "test, 1,000,000 links" links1m.txt "$bin" -t /dev/null links1m.txt

@@ -15,7 +15,8 @@ build_bench() {
   echo "$PWD/build-bench/zuvaridaviredoz"
 }
 
-# Writes the inputs in the current folder: block.txt, artblock.txt, and the
+# Writes the inputs in the current folder: block.txt, artblock.txt,
+# colourblock.txt, and the
 # links files links.txt, linksart.txt and links1m.txt.
 make_inputs() {
   # 8192 rows of 79 characters: half "~" (ignored), the rest from "#+*X=%@".
@@ -51,6 +52,24 @@ make_inputs() {
     }
   }' >artblock.txt
 
+  # Colour art as chafa writes it: 8192 rows of 79 cells, each a 256-colour
+  # SGR sequence (foreground, or foreground and background) before a block
+  # character, and a reset at the end of each row.
+  awk 'BEGIN {
+    x = 20261213
+    split("\342\226\200 \342\226\204 \342\226\214 \342\226\220 \342\226\227 \342\226\226 \342\226\210", art, " ")
+    for (row = 0; row < 8192; ++row) {
+      line = ""
+      for (col = 0; col < 79; ++col) {
+        x = (x * 16807) % 2147483647
+        fg = x % 256; bg = int(x / 256) % 256
+        sgr = (x % 3 == 0) ? sprintf("\033[38;5;%dm", fg) : sprintf("\033[38;5;%d;48;5;%dm", fg, bg)
+        line = line sgr art[int(x / 65536) % 7 + 1]
+      }
+      print line "\033[0m"
+    }
+  }' >colourblock.txt
+
   make_links 100 >links.txt
   # The same addresses, ignoring the block art's background "░".
   { printf '#ignore\n\342\226\221\n'; tail -n +3 links.txt; } >linksart.txt
@@ -68,10 +87,10 @@ repeat_block() {
   rm grow.txt
 }
 
-# Writes whole rows of artblock.txt, repeated, to $1: a little under $2 bytes,
-# so that no character is cut at the end.
+# Writes whole rows of ${3:-artblock.txt}, repeated, to $1: a little under $2
+# bytes, so that no character is cut at the end.
 repeat_art() {
-  repeat_block "$1" "$2" artblock.txt
+  repeat_block "$1" "$2" "${3:-artblock.txt}"
   head -n -1 "$1" >"$1.rows" && mv "$1.rows" "$1"
 }
 

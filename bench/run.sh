@@ -8,7 +8,8 @@
 # Builds a release binary in build-bench, makes every input from a fixed seed
 # in a scratch folder on /dev/shm (so the disk is out of the measurement),
 # compares the time generate and test take, on the clock and on the
-# processors, with the floor of writing their page: dd writing as many bytes
+# processors (on a random ASCII picture, UTF-8 block art and chafa-like colour
+# art), with the floor of writing their page: dd writing as many bytes
 # from a buffer of zeros in blocks of 128 KiB (the tool's own block size) to
 # a new file on the same tmpfs; `cat` copying the page is timed the same way
 # for reference. It counts instructions per MiB of picture with valgrind's
@@ -147,6 +148,17 @@ page_mb=$(awk -v s="$(stat -c %s page.html)" 'BEGIN { printf "%.0f", s / 1e6 }')
 grep -q '&#x2588;' page.html || { echo "the block art was not read as UTF-8" >&2; exit 1; }
 rm -f page.html art32.txt
 echo "generate / floor, 32 MiB of UTF-8 block art (${page_mb} MB page, median of ${rounds} rounds): wall $wmed ($wmin-$wmax; ${tw}s against ${fw}s), processor $cmed; cat / floor: wall $catw, processor $catc"
+
+# --- 1c. generate against the floor, 32 MiB of colour art -------------------
+
+repeat_art colour32.txt $((32 * MiB)) colourblock.txt
+read -r wmed wmin wmax cmed catw catc tw fw < <(against_floor generate-colour page.html gen colour32.txt page.html)
+page_mb=$(awk -v s="$(stat -c %s page.html)" 'BEGIN { printf "%.0f", s / 1e6 }')
+# Its sequences must have become colours, none of them characters.
+grep -q "<span class='f" page.html || { echo "the colour art shows no colours" >&2; exit 1; }
+! grep -q $'\033' page.html || { echo "an escape sequence reached the page" >&2; exit 1; }
+rm -f page.html colour32.txt
+echo "generate / floor, 32 MiB of colour art (${page_mb} MB page, median of ${rounds} rounds): wall $wmed ($wmin-$wmax; ${tw}s against ${fw}s), processor $cmed; cat / floor: wall $catw, processor $catc"
 
 # --- 2. test command against the floor, 1,000,000 links --------------------
 

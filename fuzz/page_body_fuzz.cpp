@@ -8,7 +8,12 @@
 // well-formed UTF-8 with a sequence of 2 to 4 bytes must be read as UTF-8 and
 // no other: the characters read back from the page (character references
 // decoded and encoded again, "&nbsp;", bytes) must be the picture's, one
-// character per sequence there and one per byte otherwise.
+// character per sequence there and one per byte otherwise. Escape
+// sequences, read by a plain reading of their rules, are no characters: a
+// picture that holds one is coloured, and then every character stands in a
+// span whose style is what the SGR sequences before it set (none for the
+// page's own), and no span crosses a line's end; the header of a coloured
+// page holds the class of every palette entry.
 // Input: one byte of buffer sizes, one byte L (its top bit: the picture can
 // be read only once), L bytes of links file, then the picture.
 #include <cstdint>
@@ -18,10 +23,12 @@
 
 #include "io/line_reader.h"
 #include "links/links_reader.h"
+#include "page/frame.h"
 #include "page/linker.h"
 #include "page/page_body.h"
 #include "page/page_writer.h"
 #include "page/picture_text.h"
+#include "reference_escapes.h"
 #include "reference_lines.h"
 #include "support/bytes.h"
 #include "support/links.h"
@@ -214,21 +221,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zuva::collectLinks(linksLines, file);
   const zuva::DrawableLinks drawable = zuva::drawableLinks(file);
 
-  // One linker for all three passes (building its tables is the slow part);
-  // each pass starts its pick source afresh.
-  zuva::PickSource picks(zuva::PickSource::kInitialState);
-  zuva::CharacterLinker linker(drawable, picks);
-
   // Lines split at line ends: the content's sequences never cross them, so
   // the rule over the lines is the rule over the content.
   const std::vector<std::string> lines = referenceLines(picture);
   const bool utf8 = isUtf8Content(lines);
+  bool coloured = false;
+  for (const std::string& line : lines)
+    for (size_t i = 0; i < line.size(); ++i)
+      coloured = coloured || (line[i] == '\x1B' && reference::sequenceAt(line, i) > 0);
 
-  // Streamed, in small pieces at both ends.
   zuva::StringSource pictureSource(picture, sizes.chunk);
   zuva::PictureText pictureText(pictureSource, !readOnce);
   check(pictureText.isUtf8() == utf8);
-  linker.setUtf8(utf8);
+  check(pictureText.isColoured() == coloured);
+  const std::string_view header = zuva::pageHeader(utf8, coloured);
+  for (long index : {0L, 15L, 16L, 143L, 231L, 232L, 255L})
+    for (const char* kind : {"f", "b"})
+      check((header.find(reference::classRule(kind, index)) != std::string_view::npos) == coloured);
+
+  // Each pass copies the linker (building its tables is the slow part) and
+  // starts its pick source afresh.
+  zuva::PickSource picks(zuva::PickSource::kInitialState);
+  zuva::CharacterLinker fresh(drawable, picks);
+  fresh.setUtf8(utf8);
+  fresh.setEscapes(coloured   ? zuva::CharacterLinker::Escapes::coloured
+                   : readOnce ? zuva::CharacterLinker::Escapes::dropped
+                              : zuva::CharacterLinker::Escapes::none);
+
+  // Streamed, in small pieces at both ends.
+  zuva::CharacterLinker linker = fresh;
   zuva::LineReader pictureLines(pictureText, sizes.readerBuffer);
   zuva::StringSink sink;
   zuva::PageWriter out(sink, sizes.writerCapacity);
@@ -238,10 +259,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // One whole line at a time.
   picks = zuva::PickSource(zuva::PickSource::kInitialState);
+  zuva::CharacterLinker lineLinker = fresh;
   std::string joined;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) joined += "<br>\n";
-    joined += zuva::linkLine(linker, lines[i]);
+    joined += zuva::linkLine(lineLinker, lines[i], true);
   }
   check(sink.bytes == joined);
 
@@ -250,10 +272,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   picks = zuva::PickSource(zuva::PickSource::kInitialState);
   const std::string& body = sink.bytes;
   size_t pos = 0;
+  reference::Style style;
+  std::string span;  // the attributes of the open span
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) expectAt(body, pos, "<br>\n");
     const std::string& line = lines[i];
     for (size_t at = 0; at < line.size();) {
+      if (line[at] == '\x1B') {
+        if (const size_t sequence = reference::sequenceAt(line, at)) {
+          reference::applySgr(line.substr(at, sequence), style);
+          at += sequence;
+          continue;
+        }
+      }
+      const std::string wanted = reference::attributes(style);
+      if (wanted != span) {
+        if (!span.empty()) expectAt(body, pos, "</span>");
+        if (!wanted.empty()) {
+          expectAt(body, pos, "<span");
+          expectAt(body, pos, wanted);
+          expectAt(body, pos, ">");
+        }
+        span = wanted;
+      }
       const size_t length = utf8 ? wellFormedAt(line, at) : 0;
       const std::string_view character(line.data() + at, length > 0 ? length : 1);
       at += character.size();
@@ -272,10 +313,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       if (length > 0)
         check(encode(readReference(body, pos)) == character);
+      else if (c == ' ')
+        expectAt(body, pos, "&nbsp;");
+      else if (ignored && c == '<')
+        expectAt(body, pos, "&lt;");
+      else if (ignored && c == '&')
+        expectAt(body, pos, "&amp;");
       else
-        expectAt(body, pos, c == ' ' ? std::string_view("&nbsp;") : std::string_view(&c, 1));
+        expectAt(body, pos, std::string_view(&c, 1));
       if (!ignored) expectAt(body, pos, "</a>");
     }
+    if (!span.empty()) expectAt(body, pos, "</span>");
+    span.clear();
   }
   check(pos == body.size());
   return 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string_view>
+#include <utility>
 
 #include "io/bytes.h"
 #include "page/page_writer.h"
@@ -12,6 +13,16 @@ namespace zuva {
 // Courier for the whole body, links black in every state so that linked
 // characters look like plain ones. 267 bytes, three tabs, no newline.
 extern const std::string_view kPageHeader;
+// The header of a page of a UTF-8 picture: as kPageHeader, in a stack of
+// monospace fonts that hold box drawing, blocks, geometric shapes and braille
+// at the width of the other characters, so art stays on one grid.
+extern const std::string_view kUtf8PageHeader;
+// The header for a picture: UTF-8 or not, coloured or not. That of a picture
+// coloured by escape sequences is in the same fonts as a UTF-8 picture's,
+// with links in the colours of the text around them and not underlined, as a
+// terminal shows the characters, and the classes of the palette (see
+// cell_style.h). Valid for the whole run.
+std::string_view pageHeader(bool utf8, bool coloured);
 // The footer, written as these two pieces with nothing between them.
 extern const std::string_view kPageFooterFont;  // "</font>"
 extern const std::string_view kPageFooterEnd;   // "</body> </html>"
@@ -28,18 +39,24 @@ enum class PageResult {
   writeFailed,        // the page could not be written
 };
 
-// Writes a whole page to `page`: the header, what `writeBody(PageWriter&)`
+// Writes a whole page to `page`: `header`, what `writeBody(PageWriter&)`
 // writes, and the footer. `writeBody` returns `written`, or why the body
 // could not be made; then the footer is left out.
 template <typename WriteBody>
-PageResult writeFramedPage(ByteSink& page, WriteBody&& writeBody) {
+PageResult writeFramedPage(ByteSink& page, std::string_view header, WriteBody&& writeBody) {
   PageWriter out(page);
-  out.write(kPageHeader);
+  out.write(header);
   const PageResult body = writeBody(out);
   if (body != PageResult::written) return body;
   out.write(kPageFooterFont);
   out.write(kPageFooterEnd);
   return out.flush() ? PageResult::written : PageResult::writeFailed;
+}
+
+// The same with kPageHeader.
+template <typename WriteBody>
+PageResult writeFramedPage(ByteSink& page, WriteBody&& writeBody) {
+  return writeFramedPage(page, kPageHeader, std::forward<WriteBody>(writeBody));
 }
 
 }  // namespace zuva

@@ -24,7 +24,17 @@ PageResult LinkedPage::prepare() {
   linker_ = std::make_unique<CharacterLinker>(std::move(drawable), picks_);
   text_ = std::make_unique<PictureText>(picture_, pictureRereadable_);
   linker_->setUtf8(text_->isUtf8());
+  // A picture read once may hold sequences past what decided it: they are
+  // dropped all the same.
+  linker_->setEscapes(text_->isColoured()   ? CharacterLinker::Escapes::coloured
+                      : pictureRereadable_ ? CharacterLinker::Escapes::none
+                                           : CharacterLinker::Escapes::dropped);
   return PageResult::written;
+}
+
+std::string_view LinkedPage::header() const {
+  assert(text_ && "prepared");
+  return pageHeader(text_->isUtf8(), text_->isColoured());
 }
 
 PageResult LinkedPage::writeBody(PageWriter& out) {

@@ -24,6 +24,9 @@ class LinkedPage : public PageContent {
   ~LinkedPage() override;
 
   PageResult prepare() override;
+  // The frame's header for the picture as `prepare` found it: UTF-8 or not,
+  // coloured or not.
+  std::string_view header() const override;
   PageResult writeBody(PageWriter& out) override;
 
  private:

@@ -20,6 +20,11 @@ constexpr double kScale = 3.0518509447574615e-05;
 // A browser collapses runs of blanks; this keeps a blank background standing.
 constexpr std::string_view kBlank = "&nbsp;";
 constexpr std::string_view kClose = "</a>";
+constexpr std::string_view kIgnoredLess = "&lt;";
+constexpr std::string_view kIgnoredAmpersand = "&amp;";
+constexpr std::string_view kSpanStart = "<span";
+constexpr std::string_view kSpanStartEnd = ">";
+constexpr std::string_view kSpanEnd = "</span>";
 
 // The most one character adds to a page besides its tag: "&nbsp;" or its
 // character reference, "</a>", and what copyPadded may write past the tag
@@ -77,13 +82,69 @@ CharacterLinker::CharacterLinker(DrawableLinks links, PickSource& source)
     if (openTags_.size() - begin > longestTag_) longestTag_ = openTags_.size() - begin;
   }
   openTags_.append(kCopyPadding, '\0');
+
+  // A linked "<" or "&" comes right before "</a>", where a browser reads it as
+  // the character it is; an ignored one could open markup.
+  ignoredMarkup_ = links_.isIgnored('<') || links_.isIgnored('&');
 }
 
-void CharacterLinker::linkLine(std::string_view bytes, PageWriter& out) {
-  if (utf8_)
-    linkCharacters<true>(bytes, out);
-  else
-    linkCharacters<false>(bytes, out);
+void CharacterLinker::linkEscapedLine(std::string_view bytes, PageWriter& out) {
+  Visitor visitor{*this, out};
+  escapeReader_.feed(bytes, visitor);
+}
+
+void CharacterLinker::endEscapedLine(PageWriter& out) {
+  Visitor visitor{*this, out};
+  escapeReader_.endLine(visitor);
+  closeSpan(out);
+}
+
+void CharacterLinker::applyStyle(std::string_view sequence) {
+  if (escapes_ != Escapes::coloured) return;
+  const CellStyle before = style_;
+  applySequence(sequence, style_);
+  styleChanged_ = styleChanged_ || style_ != before;
+}
+
+void CharacterLinker::closeSpan(PageWriter& out) {
+  if (spanSize_ > 0) out.write(kSpanEnd);
+  spanSize_ = 0;
+  // The next line opens its span afresh.
+  styleChanged_ = true;
+}
+
+void CharacterLinker::linkText(std::string_view bytes, PageWriter& out) {
+  if (styleChanged_ && escapes_ == Escapes::coloured && !bytes.empty()) {
+    styleChanged_ = false;
+    // Styles that show alike (reverse, or the colours it gives) share a span.
+    char buffer[kLongestStyleAttributes];
+    const std::string_view attributes = styleAttributes(style_, buffer);
+    if (attributes != std::string_view(spanAttributes_, spanSize_)) {
+      if (spanSize_ > 0) out.write(kSpanEnd);
+      if (!attributes.empty()) {
+        out.write(kSpanStart);
+        out.write(attributes);
+        out.write(kSpanStartEnd);
+      }
+      std::memcpy(spanAttributes_, attributes.data(), attributes.size());
+      spanSize_ = attributes.size();
+    }
+  }
+  linkCharacters(bytes, out);
+}
+
+void CharacterLinker::linkCharacters(std::string_view bytes, PageWriter& out) {
+  if (utf8_) {
+    if (ignoredMarkup_)
+      linkCharacters<true, true>(bytes, out);
+    else
+      linkCharacters<true, false>(bytes, out);
+  } else {
+    if (ignoredMarkup_)
+      linkCharacters<false, true>(bytes, out);
+    else
+      linkCharacters<false, false>(bytes, out);
+  }
 }
 
 // The hot loop: ask the writer once for room enough for a run of characters
@@ -94,7 +155,7 @@ void CharacterLinker::linkLine(std::string_view bytes, PageWriter& out) {
 // character. A loop of its own for each keeps the other's work out of it
 // (generate, 4 MiB ASCII picture: 113 million instructions; 164 million with
 // one loop asking at each byte how to read it).
-template <bool kUtf8>
+template <bool kUtf8, bool kIgnoredMarkup>
 void CharacterLinker::linkCharacters(std::string_view bytes, PageWriter& out) {
   const size_t widest = longestTag_ + kSlack;
   const size_t run = std::max<size_t>(out.capacity() / widest, 1);
@@ -129,6 +190,11 @@ void CharacterLinker::linkCharacters(std::string_view bytes, PageWriter& out) {
       } else if (c == ' ') {
         std::memcpy(p, kBlank.data(), kBlank.size());
         p += kBlank.size();
+        ++i;
+      } else if (kIgnoredMarkup && !linked && (c == '<' || c == '&')) {
+        const std::string_view text = c == '<' ? kIgnoredLess : kIgnoredAmpersand;
+        std::memcpy(p, text.data(), text.size());
+        p += text.size();
         ++i;
       } else {
         *p++ = c;

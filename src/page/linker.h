@@ -9,6 +9,8 @@
 
 #include "links/links_reader.h"
 #include "links/string_list.h"
+#include "page/cell_style.h"
+#include "page/escape_reader.h"
 #include "page/page_writer.h"
 
 namespace zuva {
@@ -103,6 +105,14 @@ class CharacterLinker {
   // one character.
   void setUtf8(bool utf8) { utf8_ = utf8; }
 
+  // What becomes of escape sequences (see escape_reader.h) in the picture.
+  enum class Escapes {
+    none,     // the picture holds none: each byte is read as a character
+    dropped,  // each is dropped: it takes no column and draws no link
+    coloured  // each is dropped, and SGR sequences colour what follows
+  };
+  void setEscapes(Escapes escapes) { escapes_ = escapes; }
+
   // Writes the conversion of `bytes`, a line or a piece of one (without its
   // line end), to `out`: every character that is not ignored inside
   // "<a href='" + its drawn link (see escape.h) + "'>" and "</a>", a blank as
@@ -110,13 +120,50 @@ class CharacterLinker {
   // character reference, other bytes as they are. A piece must not end inside
   // a UTF-8 sequence that the rest of the line completes (LineReader's pieces
   // never do); then the pieces of a line give the bytes the whole line gives.
-  void linkLine(std::string_view bytes, PageWriter& out);
+  // An ignored "<" is written "&lt;", an ignored "&" "&amp;". Unless escapes
+  // are `none`, escape sequences are no characters, and with `coloured` each
+  // run of characters whose style is not the page's own is written inside
+  // "<span" + its attributes (see cell_style.h) + ">" and "</span>".
+  void linkLine(std::string_view bytes, PageWriter& out) {
+    if (escapes_ == Escapes::none)
+      linkCharacters(bytes, out);
+    else
+      linkEscapedLine(bytes, out);
+  }
+  // Ends the current line: a sequence it cut short is characters, and no
+  // span stays open past it. Call it after the last piece of every line.
+  void endLine(PageWriter& out) {
+    if (escapes_ != Escapes::none) endEscapedLine(out);
+  }
 
  private:
-  template <bool kUtf8>
+  void linkEscapedLine(std::string_view bytes, PageWriter& out);
+  void endEscapedLine(PageWriter& out);
+  // Links a run of characters in the loop made for this picture and links.
   void linkCharacters(std::string_view bytes, PageWriter& out);
+  // A loop of its own for each reading (`kUtf8`), and for links files that
+  // ignore "<" or "&" (`kIgnoredMarkup`), which all others need not ask for.
+  template <bool kUtf8, bool kIgnoredMarkup>
+  void linkCharacters(std::string_view bytes, PageWriter& out);
+  void linkText(std::string_view bytes, PageWriter& out);
+  void applyStyle(std::string_view sequence);
+  void closeSpan(PageWriter& out);
+  // What the escape reader hands on, for one line piece.
+  struct Visitor {
+    CharacterLinker& linker;
+    PageWriter& out;
+    void text(std::string_view bytes) { linker.linkText(bytes, out); }
+    void sequence(std::string_view bytes) { linker.applyStyle(bytes); }
+  };
 
   bool utf8_ = false;
+  Escapes escapes_ = Escapes::none;
+  EscapeReader escapeReader_;
+  CellStyle style_;  // what the sequences so far have set
+  bool styleChanged_ = false;     // since the open span was chosen
+  char spanAttributes_[kLongestStyleAttributes] = {};  // of the open span
+  size_t spanSize_ = 0;                            // 0: none is open
+  bool ignoredMarkup_ = false;  // "<" or "&" is ignored
   DrawableLinks links_;
   PickSource& source_;
   // The opening tag "<a href='" + link + "'>" of every link kept, the link

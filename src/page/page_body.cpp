@@ -14,6 +14,7 @@ void writePageBody(LineReader& lines, CharacterLinker& linker, PageWriter& out,
     }
     firstLine = false;
     linker.linkLine(piece.bytes, out);
+    if (piece.endsLine) linker.endLine(out);
     atLineStart = piece.endsLine;
   }
 }

@@ -18,6 +18,8 @@ class PageContent {
   // Reads everything that can fail before the page is started; `written`
   // when all of it could be read, else why not.
   virtual PageResult prepare() = 0;
+  // The frame's header, once prepared.
+  virtual std::string_view header() const { return kPageHeader; }
   // Writes the body to `out`; `written`, or why it could not be made.
   virtual PageResult writeBody(PageWriter& out) = 0;
 };

@@ -5,6 +5,7 @@
 
 #include "io/line_reader.h"
 #include "io/utf8.h"
+#include "page/escape_reader.h"
 
 namespace zuva {
 
@@ -13,6 +14,23 @@ namespace {
 // A byte-order mark comes before the window's content, and one byte more
 // tells whether the content goes on past the window.
 constexpr size_t kHeldBytes = PictureText::kWindow + 3 + 1;
+
+// Looks for a whole escape sequence in a text handed over in pieces.
+class SequenceSearch {
+ public:
+  void feed(std::string_view bytes) {
+    if (!found_) reader_.feed(bytes, *this);
+  }
+  bool found() const { return found_; }
+
+  // What the reader hands on.
+  void text(std::string_view /*bytes*/) {}
+  void sequence(std::string_view /*bytes*/) { found_ = true; }
+
+ private:
+  EscapeReader reader_;
+  bool found_ = false;
+};
 
 }  // namespace
 
@@ -23,7 +41,15 @@ PictureText::PictureText(ByteSource& source, bool rereadable) : source_(source) 
   }
   {
     LineReader lines(source_);
-    utf8_ = contentIsUtf8(lines);
+    Utf8Check check;
+    SequenceSearch search;
+    std::string_view bytes;
+    while (!(check.decided() && search.found()) && lines.nextBytes(bytes)) {
+      check.feed(bytes);
+      search.feed(bytes);
+    }
+    utf8_ = !lines.readError() && check.isUtf8();
+    coloured_ = search.found();
   }
   // Without its start the page cannot be made: the first read says so.
   error_ = !source_.rewind();
@@ -43,13 +69,16 @@ void PictureText::decideOnWindow() {
   MemorySource heldSource(held_);
   LineReader lines(heldSource);
   Utf8Check check;
+  SequenceSearch search;
   size_t content = 0;
   std::string_view bytes;
-  while (!check.decided() && content <= kWindow && lines.nextBytes(bytes)) {
+  while (!(check.decided() && search.found()) && content <= kWindow && lines.nextBytes(bytes)) {
     const size_t inWindow = content < kWindow ? kWindow - content : 0;
     check.feed(bytes.substr(0, inWindow));
+    search.feed(bytes.substr(0, inWindow));
     content += bytes.size();
   }
+  coloured_ = search.found();
   // Past the window there is more content: what it cuts short may go on.
   utf8_ = check.isUtf8(content > kWindow);
 }

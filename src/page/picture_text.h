@@ -13,7 +13,8 @@ namespace zuva {
 // can be read again is decided on its whole content, then read from its
 // start once more; one that can be read only once (a pipe) is decided on the
 // first kWindow bytes of its content, held meanwhile, where a sequence cut by
-// the end of the window counts as well-formed. Read it for the page: it gives
+// the end of the window counts as well-formed. Whether it is coloured is
+// decided the same way. Read it for the page: it gives
 // the picture's bytes from the first.
 class PictureText : public ByteSource {
  public:
@@ -24,6 +25,9 @@ class PictureText : public ByteSource {
   PictureText(ByteSource& source, bool rereadable);
 
   bool isUtf8() const { return utf8_; }
+  // True when what decides holds a whole escape sequence (see
+  // escape_reader.h): its page shows the colours they set.
+  bool isColoured() const { return coloured_; }
   // The picture's bytes: those held first, then the rest of the source. A
   // failed read of the source, and a source that could not go back to its
   // start, are a read error.
@@ -34,6 +38,7 @@ class PictureText : public ByteSource {
 
   ByteSource& source_;
   bool utf8_ = false;
+  bool coloured_ = false;
   std::string held_;  // what was read to decide on the window, not yet handed on
   size_t handedOn_ = 0;
   bool error_ = false;  // a read error that the page has still to see

@@ -324,7 +324,35 @@ function runCheck(main) {
   }, (e) => { console.log('FAIL: ' + (e && e.stack || e)); process.exit(1); });
 }
 
+// A headless browser with one page, for checks that run in Chromium and in
+// Firefox ESR alike: { page, close }.
+async function openChromium() {
+  const { chromium } = loadPlaywright();
+  const browser = await chromium.launch({
+    executablePath: chromiumPath(),
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
+    timeout: 60000,
+  });
+  const page = await browser.newPage();
+  return { page, close: () => browser.close() };
+}
+
+async function openFirefox() {
+  let puppeteer;
+  try {
+    puppeteer = require('./firefox/node_modules/puppeteer-core');
+  } catch (e) {
+    skipOrFail('puppeteer-core is not installed; run "npm ci" in tests/browser/firefox');
+  }
+  const exe = process.env.FIREFOX || '/usr/bin/firefox-esr';
+  if (!fs.existsSync(exe)) skipOrFail('Firefox ESR not found at ' + exe);
+  const browser = await puppeteer.launch({ browser: 'firefox', executablePath: exe, headless: true, timeout: 60000 });
+  const page = await browser.newPage();
+  return { page, close: () => browser.close() };
+}
+
 module.exports = {
+  openChromium, openFirefox,
   SKIP, skipOrFail, launch, runTool, parseLinks, pictureRows, makePicker, makePng, serve,
   setUp, teardown, runCheck, AWKWARD_ADDRESSES, runsScript, expectedHref, openWatched, strayMarkup, hoverEveryLink,
   measureGrid, loadPlaywright, chromiumPath,

@@ -1,6 +1,6 @@
 'use strict';
-// Makes docs/example-page.png and docs/test-page.png as headless Chromium
-// renders them. Usage: node tests/browser/screenshots.js build/zuvaridaviredoz
+// Makes docs/example-page.png, docs/test-page.png and docs/colour-page.png
+// (the golden chafa picture in 256 colours) as headless Chromium renders them. Usage: node tests/browser/screenshots.js build/zuvaridaviredoz
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -23,6 +23,10 @@ async function main() {
     const links = ['red', 'green', 'blue', 'missing'].map((n) => server.base + n + '.png');
     fs.writeFileSync(path.join(dir, 'links.txt'), '#ignore\n~\n#links\n' + links.join('\n') + '\n');
     c.runTool(bin, ['-t', 'test.html', 'links.txt'], dir);
+    const art = path.join(root, 'tests/e2e/cases/generate-colour-art/in');
+    fs.copyFileSync(path.join(art, 'chafa-256.txt'), path.join(dir, 'colour.txt'));
+    fs.copyFileSync(path.join(art, 'links.txt'), path.join(dir, 'colour-links.txt'));
+    c.runTool(bin, ['-g', 'colour.txt', 'colour.html', 'colour-links.txt'], dir);
     const page = await context.newPage();
     await page.setViewportSize({ width: 640, height: 300 });
     await page.goto(server.base + 'example.html');
@@ -30,6 +34,9 @@ async function main() {
     await page.setViewportSize({ width: 640, height: 400 });
     await page.goto(server.base + 'test.html', { waitUntil: 'load' });
     await page.screenshot({ path: path.join(docs, 'test-page.png'), fullPage: true });
+    await page.setViewportSize({ width: 200, height: 180 });
+    await page.goto(server.base + 'colour.html');
+    await page.screenshot({ path: path.join(docs, 'colour-page.png'), fullPage: true });
     await page.close();
   } finally {
     await close();

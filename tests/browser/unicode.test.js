@@ -68,31 +68,6 @@ function readCharacters() {
   return rows;
 }
 
-async function openChromium() {
-  const { chromium } = c.loadPlaywright();
-  const browser = await chromium.launch({
-    executablePath: c.chromiumPath(),
-    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
-    timeout: 60000,
-  });
-  const page = await browser.newPage();
-  return { page, close: () => browser.close() };
-}
-
-async function openFirefox() {
-  let puppeteer;
-  try {
-    puppeteer = require('./firefox/node_modules/puppeteer-core');
-  } catch (e) {
-    c.skipOrFail('puppeteer-core is not installed; run "npm ci" in tests/browser/firefox');
-  }
-  const exe = process.env.FIREFOX || '/usr/bin/firefox-esr';
-  if (!fs.existsSync(exe)) c.skipOrFail('Firefox ESR not found at ' + exe);
-  const browser = await puppeteer.launch({ browser: 'firefox', executablePath: exe, headless: true, timeout: 60000 });
-  const page = await browser.newPage();
-  return { page, close: () => browser.close() };
-}
-
 function check(rows) {
   const errors = [];
   const pick = c.makePicker(LINKS.length);
@@ -134,7 +109,7 @@ async function main() {
   fs.writeFileSync(path.join(dir, 'links.txt'), LINKS_FILE);
   c.runTool(bin, ['-g', 'picture.txt', 'page.html', 'links.txt'], dir);
   const server = await c.serve(dir);
-  const browser = which === 'firefox' ? await openFirefox() : await openChromium();
+  const browser = which === 'firefox' ? await c.openFirefox() : await c.openChromium();
   let passed = 0;
   let failed = 0;
   try {

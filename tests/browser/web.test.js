@@ -330,6 +330,25 @@ async function main() {
         check(got.bytes === null, `${name}: a failed run offers a download`);
       }
     }
+
+    // A colour picture chosen as a file: the command line's page, byte for
+    // byte, and a preview in its colours (a link takes its span's colour).
+    {
+      const art = path.join(casesDir, 'generate-colour-art');
+      const want = fs.readFileSync(path.join(art, 'expected', 'generate-colour-chafa-256-colours', 'files', 'page.html'));
+      await page.setInputFiles('#picture-file', path.join(art, 'in', 'chafa-256.txt'));
+      await page.setInputFiles('#links-file', path.join(art, 'in', 'links.txt'));
+      const got = await run(page, () => page.click('#generate'));
+      same(got.bytes, want, 'colour picture: downloaded page');
+      const shown = await (await page.$('#preview')).contentFrame().then((f) => f.evaluate(() => {
+        const span = Array.from(document.querySelectorAll('span[class]')).find((s) => /\bf\d+ b\d+/.test(s.className) && s.querySelector('a'));
+        if (!span) return null;
+        const style = getComputedStyle(span);
+        return { colour: style.color, background: style.backgroundColor, link: getComputedStyle(span.querySelector('a')).color };
+      }));
+      check(shown && shown.colour !== 'rgb(0, 0, 0)' && shown.link === shown.colour &&
+        shown.background !== 'rgba(0, 0, 0, 0)', 'colour picture: the preview shows ' + JSON.stringify(shown));
+    }
     const noKeywords = golden('generate-links-without-ignore');
     check(noKeywords.stdout.includes('did not specify eiter #ignore or #links keywords in links file'),
       'generate-links-without-ignore no longer expects the keywords message');

@@ -64,11 +64,12 @@ inline bool isIgnored(const DrawableLinks& links, bool utf8, std::string_view c)
          links.isIgnoredCodePoint(utf8CodePoint(c.data(), c.size()));
 }
 
-// The converted line as a new string.
-inline std::string linkLine(CharacterLinker& linker, std::string_view line) {
+// The converted line as a new string; `whole`: the line ends there.
+inline std::string linkLine(CharacterLinker& linker, std::string_view line, bool whole = false) {
   StringSink sink;
   PageWriter out(sink);
   linker.linkLine(line, out);
+  if (whole) linker.endLine(out);
   out.flush();
   return std::move(sink.bytes);
 }

@@ -23,6 +23,29 @@ TEST(PageFrame, HasItsFixedSizeAndBytes) {
   EXPECT_EQ(std::string(kPageFooterFont) + std::string(kPageFooterEnd), "</font></body> </html>");
 }
 
+// A UTF-8 picture's frame differs from the plain one only in its fonts; a
+// coloured one's links take the text's colour, and its sheet holds the
+// palette's classes.
+TEST(PageFrame, HeadersForUtf8AndColouredPictures) {
+  EXPECT_EQ(pageHeader(false, false), kPageHeader);
+  const std::string_view utf8 = pageHeader(true, false);
+  EXPECT_EQ(utf8.find("courier"), std::string_view::npos);
+  EXPECT_EQ(utf8.substr(0, 7), "<html> ");
+  EXPECT_NE(utf8.find("a:link {color: #000000; font-family: DejaVu Sans Mono, braille cell"),
+            std::string_view::npos);
+  EXPECT_NE(utf8.find("unicode-range: U+2800-28FF; size-adjust: 82.2%"), std::string_view::npos);
+  EXPECT_EQ(utf8.substr(utf8.size() - 11), "monospace'>");
+  for (bool isUtf8 : {false, true}) {
+    const std::string_view coloured = pageHeader(isUtf8, true);
+    EXPECT_EQ(coloured, pageHeader(!isUtf8, true));
+    EXPECT_NE(coloured.find("a:hover {color: inherit; text-decoration: none; font-family: DejaVu"),
+              std::string_view::npos);
+    EXPECT_NE(coloured.find(".f143{color:#afaf5f}"), std::string_view::npos);
+    EXPECT_EQ(coloured.find('\n'), std::string_view::npos);
+    EXPECT_EQ(std::count(coloured.begin(), coloured.end(), '\t'), 3);
+  }
+}
+
 struct BodyCase {
   const char* name;
   std::string picture;

@@ -1,0 +1,241 @@
+#include "page/cell_style.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "page/escape_reader.h"
+
+namespace zuva {
+
+namespace {
+
+constexpr uint32_t kSystemColours[16] = {
+    0x000000, 0xcd0000, 0x00cd00, 0xcdcd00, 0x0000ee, 0xcd00cd, 0x00cdcd, 0xe5e5e5,
+    0x7f7f7f, 0xff0000, 0x00ff00, 0xffff00, 0x5c5cff, 0xff00ff, 0x00ffff, 0xffffff,
+};
+
+constexpr uint32_t kNone = UINT32_MAX;  // a parameter left empty
+
+// One parameter and its sub-parameters ("38:2::255:0:0" is one group): the
+// first kKept values, and how many there were.
+struct Group {
+  static constexpr size_t kKept = 6;
+  uint32_t values[kKept];
+  size_t count;
+};
+
+// Reads SGR parameters one group at a time, without holding them: the
+// parameters may be as many as a sequence holds.
+class Groups {
+ public:
+  explicit Groups(std::string_view parameters) : rest_(parameters) {}
+  // True when the bytes hold nothing but digits, ";" and ":" (not so in
+  // private sequences such as "ESC [ > 4 m").
+  static bool wellFormed(std::string_view parameters) {
+    for (const char c : parameters)
+      if (!((c >= '0' && c <= '9') || c == ';' || c == ':')) return false;
+    return true;
+  }
+  // The next group into `group`; false after the last.
+  bool next(Group& group) {
+    if (done_) return false;
+    group.count = 1;
+    group.values[0] = kNone;
+    size_t i = 0;
+    for (; i < rest_.size() && rest_[i] != ';'; ++i) {
+      const char c = rest_[i];
+      if (c == ':') {
+        if (group.count < Group::kKept) group.values[group.count] = kNone;
+        ++group.count;
+        continue;
+      }
+      if (group.count > Group::kKept) continue;
+      uint32_t& value = group.values[group.count - 1];
+      const auto digit = static_cast<uint32_t>(c - '0');
+      // Large numbers stay large and select nothing.
+      value = value == kNone ? digit : (value > 100000 ? value : value * 10 + digit);
+    }
+    if (group.count > Group::kKept) group.count = Group::kKept;
+    done_ = i == rest_.size();
+    rest_.remove_prefix(done_ ? i : i + 1);
+    return true;
+  }
+
+ private:
+  std::string_view rest_;
+  bool done_ = false;
+};
+
+uint32_t valueOr0(uint32_t v) { return v == kNone ? 0 : v; }
+
+bool rgb(uint32_t r, uint32_t g, uint32_t b, uint32_t& colour) {
+  r = valueOr0(r);
+  g = valueOr0(g);
+  b = valueOr0(b);
+  if (r > 255 || g > 255 || b > 255) return false;
+  colour = r << 16 | g << 8 | b;
+  return true;
+}
+
+// Reads an extended colour ("5;n", "2;r;g;b" or their ":" forms) that
+// follows 38, 48 or 58 in `group`, taking the groups after it from `groups`
+// as far as they belong to it.
+void extendedColour(const Group& group, Groups& groups, uint32_t& colour) {
+  if (group.count > 1) {
+    // All in one group: 38:5:n, 38:2:r:g:b or 38:2:cs:r:g:b.
+    const uint32_t kind = group.values[1];
+    if (kind == 5 && group.count >= 3 && valueOr0(group.values[2]) <= 255) {
+      colour = CellStyle::kPalette | valueOr0(group.values[2]);
+    } else if (kind == 2 && group.count >= 5) {
+      const size_t first = group.count >= 6 ? 3 : 2;
+      uint32_t value;
+      if (rgb(group.values[first], group.values[first + 1], group.values[first + 2], value))
+        colour = value;
+    }
+    return;
+  }
+  Group kind;
+  if (!groups.next(kind)) return;
+  if (kind.values[0] == 5) {
+    Group index;
+    if (groups.next(index) && valueOr0(index.values[0]) <= 255)
+      colour = CellStyle::kPalette | valueOr0(index.values[0]);
+  } else if (kind.values[0] == 2) {
+    Group r, g, b;
+    if (groups.next(r) && groups.next(g) && groups.next(b)) {
+      uint32_t value;
+      if (rgb(r.values[0], g.values[0], b.values[0], value)) colour = value;
+    }
+  }
+}
+
+char* writeHex(char* to, uint32_t colour) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  *to++ = '#';
+  for (int shift = 20; shift >= 0; shift -= 4) *to++ = kHex[(colour >> shift) & 0xF];
+  return to;
+}
+
+char* append(char* to, std::string_view text) {
+  std::memcpy(to, text.data(), text.size());
+  return to + text.size();
+}
+
+}  // namespace
+
+uint32_t paletteColour(unsigned index) {
+  assert(index <= 255);
+  if (index < 16) return kSystemColours[index];
+  if (index < 232) {
+    static constexpr uint32_t kLevels[6] = {0, 95, 135, 175, 215, 255};
+    const unsigned cube = index - 16;
+    return kLevels[cube / 36] << 16 | kLevels[cube / 6 % 6] << 8 | kLevels[cube % 6];
+  }
+  const uint32_t grey = 8 + 10 * (index - 232);
+  return grey << 16 | grey << 8 | grey;
+}
+
+void applySequence(std::string_view sequence, CellStyle& style) {
+  if (sequence.size() < 3 || sequence[1] != '[' || sequence.back() != 'm') return;
+  const std::string_view parameters = sequence.substr(2, sequence.size() - 3);
+  if (!Groups::wellFormed(parameters)) return;
+  Groups groups(parameters);
+  Group group;
+  while (groups.next(group)) {
+    const uint32_t p = valueOr0(group.values[0]);
+    if (p == 0) {
+      style = CellStyle();
+    } else if (p == 1) {
+      style.bold = true;
+    } else if (p == 22) {
+      style.bold = false;
+    } else if (p == 7) {
+      style.reverse = true;
+    } else if (p == 27) {
+      style.reverse = false;
+    } else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97)) {
+      style.foreground = CellStyle::kPalette | (p >= 90 ? p - 90 + 8 : p - 30);
+    } else if ((p >= 40 && p <= 47) || (p >= 100 && p <= 107)) {
+      style.background = CellStyle::kPalette | (p >= 100 ? p - 100 + 8 : p - 40);
+    } else if (p == 39) {
+      style.foreground = CellStyle::kDefault;
+    } else if (p == 49) {
+      style.background = CellStyle::kDefault;
+    } else if (p == 38) {
+      extendedColour(group, groups, style.foreground);
+    } else if (p == 48) {
+      extendedColour(group, groups, style.background);
+    } else if (p == 58) {
+      // The underline colour: its arguments are no attributes of their own.
+      uint32_t ignored;
+      extendedColour(group, groups, ignored);
+    }
+  }
+}
+
+std::string paletteClasses() {
+  std::string rules;
+  char hex[8];
+  for (const char* kind : {"f", "b"}) {
+    for (unsigned index = 0; index < 256; ++index) {
+      *writeHex(hex, paletteColour(index)) = '\0';
+      rules += '.';
+      rules += kind;
+      rules += std::to_string(index);
+      rules += *kind == 'f' ? "{color:" : "{background:";
+      rules += hex;
+      rules += '}';
+    }
+  }
+  rules += ".B{font-weight:bold}";
+  return rules;
+}
+
+std::string_view styleAttributes(const CellStyle& style,
+                                 char (&buffer)[kLongestStyleAttributes]) {
+  uint32_t foreground = style.foreground;
+  uint32_t background = style.background;
+  if (style.reverse) {
+    foreground =
+        style.background == CellStyle::kDefault ? CellStyle::kPalette | 15 : style.background;
+    background =
+        style.foreground == CellStyle::kDefault ? CellStyle::kPalette | 0 : style.foreground;
+  }
+  const auto isPalette = [](uint32_t colour) { return (colour & CellStyle::kPalette) != 0; };
+  const auto isDirect = [](uint32_t colour) { return colour < CellStyle::kDefault; };
+  char* p = buffer;
+  // Classes: a palette colour costs "f143" where its declaration would cost
+  // "color:#afaf5f" (see the README's figures).
+  if (isPalette(foreground) || isPalette(background) || style.bold) {
+    p = append(p, " class='");
+    const char* const first = p;
+    const auto name = [&p, first](char kind, uint32_t index) {
+      if (p != first) *p++ = ' ';
+      *p++ = kind;
+      if (index >= 100) *p++ = static_cast<char>('0' + index / 100);
+      if (index >= 10) *p++ = static_cast<char>('0' + index / 10 % 10);
+      *p++ = static_cast<char>('0' + index % 10);
+    };
+    if (isPalette(foreground)) name('f', foreground & 0xFF);
+    if (isPalette(background)) name('b', background & 0xFF);
+    if (style.bold) {
+      if (p != first) *p++ = ' ';
+      *p++ = 'B';
+    }
+    *p++ = '\'';
+  }
+  if (isDirect(foreground) || isDirect(background)) {
+    p = append(p, " style='");
+    const char* const first = p;
+    if (isDirect(foreground)) p = writeHex(append(p, "color:"), foreground);
+    if (isDirect(background)) {
+      if (p != first) *p++ = ';';
+      p = writeHex(append(p, "background:"), background);
+    }
+    *p++ = '\'';
+  }
+  assert(p <= buffer + kLongestStyleAttributes);
+  return std::string_view(buffer, static_cast<size_t>(p - buffer));
+}
+
+}  // namespace zuva

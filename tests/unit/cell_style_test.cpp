@@ -1,0 +1,109 @@
+#include "page/cell_style.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace zuva {
+namespace {
+
+TEST(PaletteColour, IsXtermsDefaultPalette) {
+  const struct {
+    unsigned index;
+    uint32_t colour;
+  } cases[] = {
+      {0, 0x000000},   {1, 0xcd0000},   {7, 0xe5e5e5},   {8, 0x7f7f7f},   {12, 0x5c5cff},
+      {15, 0xffffff},  {16, 0x000000},  {17, 0x00005f},  {21, 0x0000ff},  {22, 0x005f00},
+      {52, 0x5f0000},  {143, 0xafaf5f}, {196, 0xff0000}, {231, 0xffffff}, {232, 0x080808},
+      {244, 0x808080}, {255, 0xeeeeee},
+  };
+  for (const auto& c : cases) EXPECT_EQ(paletteColour(c.index), c.colour) << c.index;
+}
+
+// The parameters of one SGR sequence, from the page's own style, and the
+// attributes that show the result.
+struct SgrCase {
+  const char* parameters;
+  const char* attributes;
+};
+
+const SgrCase kSgrCases[] = {
+    {"", ""},
+    {"0", ""},
+    {"31", " class='f1'"},
+    {"97", " class='f15'"},
+    {"42", " class='b2'"},
+    {"104", " class='b12'"},
+    {"1", " class='B'"},
+    {"1;22", ""},
+    {"1;32", " class='f2 B'"},
+    {"7", " class='f15 b0'"},  // reverse with defaults: white on black
+    {"31;7", " class='f15 b1'"},
+    {"31;44;7", " class='f4 b1'"},
+    {"7;27", ""},
+    {"31;39", ""},
+    {"41;49", ""},
+    {"31;0;32", " class='f2'"},
+    {"31;;32", " class='f2'"},  // an empty parameter resets
+    {"31;", ""},
+    {"38;5;208", " class='f208'"},
+    {"48;5;240", " class='b240'"},
+    {"38:5:208", " class='f208'"},
+    {"38;2;10;20;30", " style='color:#0a141e'"},
+    {"38:2:10:20:30", " style='color:#0a141e'"},
+    {"38:2::10:20:30", " style='color:#0a141e'"},
+    {"38:2:1:10:20:30", " style='color:#0a141e'"},
+    {"48;2;255;255;255;1", " class='B' style='background:#ffffff'"},
+    {"38;2;1;2;3;48;5;100;7", " class='f100' style='background:#010203'"},
+    {"38;2;1;2;3;48;2;4;5;6;1", " class='B' style='color:#010203;background:#040506'"},
+    {"38;5;256;1", " class='B'"},      // out of the palette: no change
+    {"38;2;1;2;300;1", " class='B'"},  // out of range: no change
+    {"38;5", ""},
+    {"38;2;1;2", ""},
+    {"38;9;1", " class='B'"},  // an unknown kind takes only itself
+    {"3;4;5;9;31", " class='f1'"},  // italic, underline, blink... ignored
+    {"4:3;31", " class='f1'"},
+    {"58;5;9;32", " class='f2'"},  // an underline colour takes its arguments
+    {"99999999999;31", " class='f1'"},
+};
+
+TEST(ApplySequence, SgrSetsTheStyleOfWhatFollows) {
+  for (const SgrCase& c : kSgrCases) {
+    CellStyle style;
+    applySequence(std::string("\x1B[") + c.parameters + "m", style);
+    char buffer[kLongestStyleAttributes];
+    EXPECT_EQ(styleAttributes(style, buffer), c.attributes) << c.parameters;
+  }
+}
+
+TEST(ApplySequence, OtherSequencesChangeNothing) {
+  for (const char* sequence : {"\x1B[?25l", "\x1B[>4;1m", "\x1B[31 m", "\x1B[2J", "\x1B[31H",
+                               "\x1B]0;t\a", "\x1B(B", "\x1B" "7"}) {
+    CellStyle style;
+    applySequence("\x1B[1;31m", style);
+    const CellStyle before = style;
+    applySequence(sequence, style);
+    EXPECT_TRUE(style == before) << testing::PrintToString(std::string(sequence));
+  }
+}
+
+TEST(ApplySequence, ChangesAccumulate) {
+  CellStyle style;
+  for (const char* s : {"\x1B[31m", "\x1B[44m", "\x1B[1m", "\x1B[39m"}) applySequence(s, style);
+  char buffer[kLongestStyleAttributes];
+  EXPECT_EQ(styleAttributes(style, buffer), " class='b4 B'");
+}
+
+TEST(PaletteClasses, NameEveryEntryOnceForColourAndBackground) {
+  const std::string rules = paletteClasses();
+  for (const char* rule : {".f0{color:#000000}", ".f143{color:#afaf5f}", ".f255{color:#eeeeee}",
+                           ".b100{background:#878700}", ".b15{background:#ffffff}",
+                           ".B{font-weight:bold}"})
+    EXPECT_NE(rules.find(rule), std::string::npos) << rule;
+  size_t count = 0;
+  for (char c : rules) count += c == '{';
+  EXPECT_EQ(count, 513u);
+}
+
+}  // namespace
+}  // namespace zuva
