@@ -334,7 +334,10 @@ Beside makeNewBeside(const std::string& path, std::FILE* page, NewFile& made) {
   struct stat st, named;
   if (!statRegularFile(page, st)) return Beside::failed;
   char* real = realpath(path.c_str(), nullptr);
-  if (!real) return Beside::failed;
+  // A folder on the way that may not be searched (the page opened through a
+  // path relative to a folder below it) refuses by permission as well: the
+  // page may still be written where it is.
+  if (!real) return errno == EACCES ? Beside::inPlace : Beside::failed;
   made.target = real;
   std::free(real);
   // Only while the name still names the file that was opened and checked.

@@ -288,6 +288,24 @@ check_folder-not-writable() {
     [ -z "$(find site -name '.*' -print -quit)" ]
 }
 
+# A folder above the run's own that it may not search: the page's full name
+# cannot be found, so no new file is made for it by that name, and the page
+# is written in place.
+run_folder-above-not-searchable() {
+  local as
+  mkdir -p locked/site && echo old >locked/site/page.html && chmod 666 locked/site/page.html
+  cp picture.txt links.txt locked/site/
+  chmod 777 locked/site
+  runs_as_nobody locked/site || return
+  chmod 700 locked
+  (cd locked/site && timeout 10 "${as[@]}" "$bin" -g picture.txt page.html links.txt </dev/null >../../console)
+  echo $? >status
+  chmod 755 locked
+}
+check_folder-above-not-searchable() {
+  cmp locked/site/page.html ../ref/page.html && [ -z "$(find locked/site -name '.*' -print -quit)" ]
+}
+
 # Standard output is a pipe, and the page is standard output through
 # /dev/stdout: the console's lines would land in the page.
 run_page-is-stdout-pipe() {
@@ -479,8 +497,11 @@ int fseek(FILE *file, long offset, int whence) {
 }
 SHIM
   runs_as_nobody site || return
+  # Preloaded by a path from the folder the run is in: nobody may not search
+  # the folders above it (a private TMPDIR, as CI gives each step).
+  cp shim.so site/
   chmod 555 site
-  (cd site && SHIM_APPEND=links.txt LD_PRELOAD=$PWD/../shim.so \
+  (cd site && SHIM_APPEND=links.txt LD_PRELOAD=./shim.so \
     ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
     timeout 10 "${as[@]}" "$bin" -t page.html links.txt </dev/null >../console 2>/dev/null)
   echo $? >status
@@ -555,6 +576,7 @@ test-links-grow-in-place|1|Could not read links.txt file
 symlink-page|0|finished successfuly
 page-modes|0|finished successfuly
 folder-not-writable|0|finished successfuly
+folder-above-not-searchable|0|finished successfuly
 CASES
 )
 
