@@ -99,3 +99,11 @@ add_test(NAME wasm.web-unicode-paste
   COMMAND "${ZUVA_NODE}" "${ZUVA_BROWSER_DIR}/web-unicode.test.js" "${ZUVA_WEB_DIR}" "$<TARGET_FILE:zuvaridaviredoz>")
 set_tests_properties(wasm.web-unicode-paste PROPERTIES LABELS "wasm;browser" SKIP_RETURN_CODE 77 TIMEOUT 180
   FIXTURES_REQUIRED wasm_browser_packages)
+
+# The web page as a daily tool: files chosen again, work kept and undone,
+# Copy, the phone's preview, runs under way, layout kept, the names in the
+# console, the images report, the links help, the wide layout.
+add_test(NAME wasm.web-daily
+  COMMAND "${ZUVA_NODE}" "${ZUVA_BROWSER_DIR}/web-daily.test.js" "${ZUVA_WEB_DIR}" "$<TARGET_FILE:zuvaridaviredoz>")
+set_tests_properties(wasm.web-daily PROPERTIES LABELS "wasm;browser" SKIP_RETURN_CODE 77 TIMEOUT 300
+  FIXTURES_REQUIRED wasm_browser_packages)

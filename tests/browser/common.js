@@ -322,7 +322,7 @@ async function teardown({ close, server, dir }) {
 async function settledRuns(page, runs = 0, timeout = 60000) {
   const handle = await page.waitForFunction((n) => {
     const shown = Number(document.getElementById('status').dataset.runs);
-    return !document.body.hasAttribute('aria-busy') && shown >= n ? { shown } : false;
+    return !document.body.hasAttribute('data-busy') && shown >= n ? { shown } : false;
   }, runs, { polling: 100, timeout });
   return (await handle.jsonValue()).shown;
 }

@@ -178,7 +178,7 @@ const sha256 = (bytes) => require('crypto').createHash('sha256').update(bytes).d
 // Waits until the page is idle: no run under way, no file being read, no
 // run about to start by itself after a change of the inputs.
 async function settle(page, timeout = 20000) {
-  await page.waitForFunction(() => !document.body.hasAttribute('aria-busy'), null, { polling: 100, timeout });
+  await page.waitForFunction(() => !document.body.hasAttribute('data-busy'), null, { polling: 100, timeout });
 }
 
 // Opens the page and waits until the module has filled in the example links.
@@ -318,8 +318,11 @@ async function main() {
       if (tc.generate) await page.setInputFiles('#picture-file', tc.picture);
       await page.setInputFiles('#links-file', tc.links);
       const got = await run(page, () => page.click(tc.generate ? '#generate' : '#test'));
-      check(got.consoleText === tc.stdout.toString('latin1'),
-        `${name}: console ${JSON.stringify(got.consoleText)}, want ${JSON.stringify(tc.stdout.toString('latin1'))}`);
+      // The tool's lines, with the page named as its download (the chosen
+      // files keep their names, picture.txt and links.txt).
+      const pageName = tc.generate ? 'picture.html' : 'test-page.html';
+      const stdout = tc.stdout.toString('latin1').replace(/(?<![-\w])page\.html/g, pageName);
+      check(got.consoleText === stdout, `${name}: console ${JSON.stringify(got.consoleText)}, want ${JSON.stringify(stdout)}`);
       check(got.status === tc.status, `${name}: exit status ${got.status}, want ${tc.status}`);
       if (tc.page) {
         same(got.bytes, tc.page, `${name}: downloaded page`);
@@ -501,13 +504,13 @@ async function main() {
       await page.click('#' + id, { force: true });
       // Only the run's own worker is alive: a run started anew would have made another.
       const during = { status: await page.textContent('#status'), elapsed: await elapsed(), workers: page.workers().length };
-      check(/^Working: .* -g picture\.txt/.test(during.status) && during.elapsed >= elapsedBefore && during.workers <= 1,
+      check(/^Working: .* -g long\.txt long\.html /.test(during.status) && during.elapsed >= elapsedBefore && during.workers <= 1,
         `a click on #${id} during a run started another: ${JSON.stringify(during)}, ${elapsedBefore} s before`);
     }
     await page.click('#cancel');
     await page.waitForSelector(`#status[data-runs="${runsBefore + 1}"]`, { state: 'attached', timeout: 20000 });
     const after = await page.evaluate(() => ({
-      status: document.getElementById('status').textContent, busy: document.body.hasAttribute('aria-busy'),
+      status: document.getElementById('status').textContent, busy: document.body.hasAttribute('data-busy'),
       working: !document.getElementById('working').hidden,
     }));
     check(/^Cancelled/.test(after.status) && !after.busy && !after.working,
