@@ -19,76 +19,13 @@
   const LIVE_LIMIT = 256 << 10;
   const LIVE_PAUSE_MS = 400;
 
-  // The worker's side, sent to the worker as its source together with the
-  // module's: it makes its instance of the module at once, then answers the
-  // page's one request: the example files, or a run. For a run, the page
-  // file is a device whose writes become the parts of a Blob, so the page
-  // never sits whole in the module's memory.
-  function workerMain() {
-    const PART = 4 << 20;
-    const lines = (line) => postMessage({ line });
-    // A module that cannot start also rejects a promise of its own, besides
-    // the one it returns; the page hears of the failure through that one.
-    self.addEventListener('unhandledrejection', (e) => e.preventDefault());
-    let ready;
-    try {
-      ready = createZuvaridaviredoz({ print: lines, printErr: lines, stdin: () => null });
-    } catch (e) {
-      ready = Promise.reject(e);
-    }
-    self.onmessage = ({ data }) => ready.then((tool) => {
-      const FS = tool.FS;
-      if (data.examples) {
-        postMessage({ examples: { picture: FS.readFile('/examples/picture.txt'), links: FS.readFile('/examples/links.txt') } });
-        return;
-      }
-      // The writes gather in one buffer, which becomes a part when full (a
-      // Blob copies its bytes): few, large allocations.
-      const parts = [];
-      const part = new Uint8Array(PART);
-      let used = 0;
-      const flush = () => {
-        if (used) parts.push(new Blob([part.subarray(0, used)]));
-        used = 0;
-      };
-      const device = FS.makedev(64, 0);
-      FS.registerDevice(device, {
-        open: (stream) => { stream.seekable = false; },
-        close: () => {},
-        read: () => 0,
-        write: (stream, buffer, offset, length) => {
-          for (let done = 0; done < length;) {
-            const n = Math.min(length - done, PART - used);
-            part.set(buffer.subarray(offset + done, offset + done + n), used);
-            used += n;
-            done += n;
-            if (used === PART) flush();
-          }
-          return length;
-        },
-      });
-      FS.mkdir('/run');
-      FS.chdir('/run');
-      for (const [name, bytes] of Object.entries(data.files)) FS.writeFile(name, bytes);
-      FS.mkdev('/run/' + data.page, 0o666, device);
-      let status;
-      try {
-        status = tool.callMain(data.args);
-      } catch (e) {
-        // Only a fault beneath the tool gets here: memory this tab cannot give.
-        lines(String(e && e.message || e));
-        status = 1;
-      }
-      flush();
-      postMessage({ status, page: new Blob(parts, { type: 'text/html' }) });
-    }, (e) => postMessage({ failed: String(e && e.message || e) }));
-  }
 
-  // The worker's script: the module's own source (the module file defines
-  // the factory, its WebAssembly inside), then the worker's side. A worker
-  // made from this text starts from a page opened from disk too, where a
-  // worker may not load a file. `_scriptDir` is the module wrapper's own
-  // variable, which the factory reads to find files it has built in.
+  // Served over http(s), a worker is the module's own script, which streams
+  // its WebAssembly in. A page opened from disk may not start a worker from a
+  // file, nor fetch one: its worker is made from the source of the function
+  // zuvaridaviredoz-file.js defines, the whole module and the worker's side,
+  // its WebAssembly built in.
+  const fromDisk = location.protocol === 'file:';
   let workerUrl = null;
   // A worker whose instance is made ahead of its run, so that a run does not
   // wait for the module to start; every run still has a fresh instance.
@@ -96,15 +33,18 @@
   // A new worker; its answers and its failure go to its `listener`, once set.
   function newWorker() {
     if (!workerUrl) {
-      const source = `var _scriptDir;\nvar createZuvaridaviredoz = ${createZuvaridaviredoz.toString()};\n` +
-        `(${workerMain.toString()})();\n`;
-      workerUrl = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+      workerUrl = fromDisk ? URL.createObjectURL(new Blob([`(${zuvaridaviredozWorker.toString()})();\n`],
+        { type: 'text/javascript' })) : 'zuvaridaviredoz.js';
     }
     const worker = new Worker(workerUrl);
-    worker.onmessage = ({ data }) => worker.listener(data);
+    worker.onmessage = ({ data }) => {
+      worker.answered = true;
+      if (worker.listener) worker.listener(data);
+    };
+    // A worker that fails before it says anything did not load its script.
     worker.onerror = (e) => {
       e.preventDefault();
-      const failure = { failed: e.message || 'its worker failed' };
+      const failure = worker.answered ? { failed: e.message || 'its worker failed' } : { unloaded: true };
       if (worker.listener) worker.listener(failure);
       else worker.failure = failure;
     };
@@ -631,7 +571,7 @@
     const help = $('links-help');
     delete help.dataset.checked;
     const bytes = links.bytes();
-    if (bytes.length >= LIVE_LIMIT || typeof createZuvaridaviredoz !== 'function') { help.textContent = ''; return; }
+    if (bytes.length >= LIVE_LIMIT || !workerUrl) { help.textContent = ''; return; }
     helpTimer = setTimeout(() => {
       let worker;
       try { worker = newWorker(); } catch (e) { return; }
@@ -703,37 +643,50 @@
     say('This browser runs no WebAssembly (it may be switched off in its settings), so the tool cannot run here.');
     return;
   }
-  if (typeof createZuvaridaviredoz !== 'function') {
-    say('The tool (zuvaridaviredoz.js) did not load: it must be in the folder of this page.');
-    return;
-  }
+  const unloaded = () => say(`The tool (${fromDisk ? 'zuvaridaviredoz-file.js' : 'zuvaridaviredoz.js'}) did not load: ` +
+    'it must be in the folder of this page.');
   // The example files are built into the module: the first worker reads
   // them, which also shows that the tool can start here; it then makes the
   // first run.
-  let first;
-  try {
-    first = takeWorker();
-  } catch (e) {
-    say('The tool could not start in this browser: ' + (e && e.message || e));
-    return;
-  }
-  listen(first, (data) => {
-    if (data.line !== undefined) return;
-    if (!data.examples) {
-      first.terminate();
-      say('The tool could not start: ' + data.failed);
+  function begin() {
+    let first;
+    try {
+      first = takeWorker();
+    } catch (e) {
+      say('The tool could not start in this browser: ' + (e && e.message || e));
       return;
     }
+    listen(first, (data) => {
+      if (data.line !== undefined) return;
+      if (!data.examples) {
+        first.terminate();
+        if (data.unloaded) unloaded();
+        else say('The tool could not start: ' + data.failed);
+        return;
+      }
+      ready(first, data.examples);
+    });
+    first.postMessage({ examples: true });
+  }
+  function ready(first, examples) {
     spare = first;
-    $('example').addEventListener('click', () => picture.use(data.examples.picture, 'the example picture'));
+    $('example').addEventListener('click', () => picture.use(examples.picture, 'the example picture'));
     const keptLinks = kept('links');
     if (keptLinks !== null) {
       links.restore(keptLinks);
       checkLinksLater();
     } else {
-      links.use(data.examples.links, 'the example links file', false);
+      links.use(examples.links, 'the example links file', false);
     }
     for (const id of ['generate', 'test', 'example']) $(id).disabled = false;
-  });
-  first.postMessage({ examples: true });
+  }
+  if (!fromDisk) {
+    begin();
+  } else {
+    const script = document.createElement('script');
+    script.src = 'zuvaridaviredoz-file.js';
+    script.onload = () => (typeof zuvaridaviredozWorker === 'function' ? begin() : unloaded());
+    script.onerror = unloaded;
+    document.head.append(script);
+  }
 })();

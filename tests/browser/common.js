@@ -143,7 +143,8 @@ function serve(dir) {
       if (name === null || name.includes('..') || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
         res.writeHead(404); res.end('not found'); return;
       }
-      const type = file.endsWith('.png') ? 'image/png' : file.endsWith('.js') ? 'text/javascript' : 'text/html';
+      const type = file.endsWith('.png') ? 'image/png' : file.endsWith('.js') ? 'text/javascript'
+        : file.endsWith('.wasm') ? 'application/wasm' : 'text/html';
       res.writeHead(200, { 'Content-Type': type });
       res.end(fs.readFileSync(file));
     });

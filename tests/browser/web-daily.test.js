@@ -8,7 +8,8 @@
 // not refill the console, a host without a clipboard, files named in the
 // console as the user sees them, the report of which test-page images load,
 // help with the links file from the tool's own reading, the page in a new
-// tab, and the preview beside the inputs on a wide screen.
+// tab, the preview beside the inputs on a wide screen, and a worker that
+// loads the module by its address over http.
 //
 //   node web-daily.test.js WEB_FOLDER NODE_TOOL
 // WEB_FOLDER holds index.html and its module; NODE_TOOL is the tool built for
@@ -349,6 +350,18 @@ const CHECKS = [
     await tab.close();
     return got.url === 'blob:' && got.links === want.links && got.text === want.text && want.links > 0
       ? [] : [`the new tab shows ${JSON.stringify(got).slice(0, 200)}`];
+  }],
+
+  ['served over http, the worker loads the module by its address and streams its WebAssembly', async ({ page, server }) => {
+    const workers = page.workers();
+    const urls = workers.map((w) => w.url());
+    const fetched = workers.length ? await workers[0].evaluate(() => performance.getEntriesByType('resource').map((e) => e.name)) : [];
+    const pageFetched = await page.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name));
+    const faults = [];
+    if (!urls.length || !urls.every((u) => u === server.base + 'zuvaridaviredoz.js')) faults.push('workers: ' + JSON.stringify(urls));
+    if (!fetched.includes(server.base + 'zuvaridaviredoz.wasm')) faults.push('the worker fetched ' + JSON.stringify(fetched));
+    if (pageFetched.some((u) => /zuvaridaviredoz-file/.test(u))) faults.push('the page fetched the module for disk: ' + JSON.stringify(pageFetched));
+    return faults;
   }],
 
   ['on a wide screen the preview stands beside the inputs', async ({ page }) => {

@@ -533,22 +533,22 @@ async function main() {
 
     // A module that cannot start: the page says so in words, and its buttons
     // stay off.
-    const module = fs.readFileSync(path.join(webDir, 'zuvaridaviredoz.js'), 'latin1');
-    const wasmStart = 'base64,AGFzbQ';
-    check(module.includes(wasmStart), 'the module carries no WebAssembly to break');
+    const wasm = fs.readFileSync(path.join(webDir, 'zuvaridaviredoz.wasm'));
+    const broken = Buffer.from(wasm);
+    broken.fill(0, 0, 8);
     const FAILURES = [
-      ['the module file is missing', { status: 404, body: 'not found' }, null, /did not load/],
-      ['its WebAssembly is broken', { status: 200, body: module.replace(wasmStart, 'base64,AAAAAA') }, null,
+      ['the module file is missing', '**/zuvaridaviredoz.js', { status: 404, body: Buffer.from('not found') }, null, /did not load/],
+      ['its WebAssembly is broken', '**/zuvaridaviredoz.wasm', { status: 200, body: broken }, null,
         /^The tool could not start: .*\S/],
-      ['the browser has no WebAssembly', null, () => { delete globalThis.WebAssembly; }, /runs no WebAssembly/],
+      ['the browser has no WebAssembly', null, null, () => { delete globalThis.WebAssembly; }, /runs no WebAssembly/],
     ];
-    for (const [what, answer, init, message] of FAILURES) {
+    for (const [what, file, answer, init, message] of FAILURES) {
       const broken = await context.newPage();
       const errors = [];
       broken.on('pageerror', (e) => errors.push(String(e)));
       if (answer) {
-        await broken.route('**/zuvaridaviredoz.js', (route) => route.fulfill({
-          status: answer.status, contentType: 'text/javascript', body: Buffer.from(answer.body, 'latin1'),
+        await context.route(file, (route) => route.fulfill({
+          status: answer.status, contentType: file.endsWith('.js') ? 'text/javascript' : 'application/wasm', body: answer.body,
         }));
       }
       if (init) await broken.addInitScript(init);
@@ -559,6 +559,7 @@ async function main() {
       check(await broken.isDisabled('#generate') && await broken.isDisabled('#test'), `${what}: the buttons are on`);
       check(errors.length === 0, `${what}: errors ${JSON.stringify(errors)}`);
       await broken.close();
+      if (answer) await context.unroute(file);
     }
 
     for (const r of requested) foreign.add(r.url());
