@@ -100,10 +100,11 @@
     let before = null; // what `undo` gives back: { value, file, note }
     let reading = 0;
     let keepTimer = null;
-    // The typed text is kept a moment after the last key; a file is not.
+    // The typed text is kept a moment after the last key. A file is not
+    // kept: the text typed before it stays kept, to come back after a reload.
     const keepLater = () => {
       clearTimeout(keepTimer);
-      keepTimer = setTimeout(() => keep(name, file ? null : text.value), 300);
+      keepTimer = setTimeout(() => { if (!file) keep(name, text.value); }, 300);
     };
     const use = (bytes, what, fileName, undoable = true) => {
       before = undoable ? { value: text.value, file, note: note.textContent } : null;
@@ -467,14 +468,15 @@
     }
     const text = pageDecoder.decode(await page.blob.arrayBuffer());
     if (shown !== page) return;
-    // Parsed here as data only: nothing in it runs, nothing is fetched.
-    const doc = new DOMParser().parseFromString(text, 'text/html');
+    const reported = page.command === 'test' && images;
+    // Parsed here, when needed, as data only: nothing in it runs, nothing is fetched.
+    const doc = fit || reported ? new DOMParser().parseFromString(text, 'text/html') : null;
     // A character is about .6 of its size wide in a monospace font.
     const size = fit ? `font-size: calc((100vw - 24px) / ${(columns(doc) * 0.6).toFixed(2)});` : '';
     const policy = "default-src 'none'; style-src 'unsafe-inline'" + (images ? '; img-src * data:' : '');
     $('preview').srcdoc = `<meta http-equiv="Content-Security-Policy" content="${policy}"><base target="_blank">` +
       `<style>font { white-space: nowrap; ${size} }</style>` + text;
-    report(page.command === 'test' && images ? { page, doc } : null);
+    report(reported ? { page, doc } : null);
   }
 
   // Which of a test page's images load, as they settle: each image of the
@@ -557,9 +559,11 @@
     show();
   }
 
-  // Help with the links file while it is typed: the tool itself reads it,
-  // in a worker of its own, as the test command does, and says how many
-  // addresses it holds, or why it cannot read it.
+  // Help with the links file while it is typed: the tool itself reads it, in
+  // workers of its own. The test command says how many addresses it holds,
+  // or why it cannot read it; the generate command, given the links file as
+  // its own picture, leaves unlinked exactly the characters it ignores, each
+  // of which the file holds on its line of the ignore section.
   let helpTimer = null;
   let helpWorker = null;
   let helpId = 0;
@@ -572,9 +576,15 @@
     delete help.dataset.checked;
     const bytes = links.bytes();
     if (bytes.length >= LIVE_LIMIT || !workerUrl) { help.textContent = ''; return; }
-    helpTimer = setTimeout(() => {
+    const done = (text) => {
+      if (mine !== helpId) return;
+      help.textContent = text;
+      help.dataset.checked = 'true';
+    };
+    // Runs the tool on these links; gives its status, printed lines and page.
+    const runTool = (args, files) => new Promise((resolve) => {
       let worker;
-      try { worker = newWorker(); } catch (e) { return; }
+      try { worker = newWorker(); } catch (e) { resolve({ failed: true }); return; }
       helpWorker = worker;
       const printed = [];
       listen(worker, (data) => {
@@ -582,21 +592,35 @@
         if (data.line !== undefined) { printed.push(data.line); return; }
         worker.terminate();
         helpWorker = null;
-        const done = (text) => { help.textContent = text; help.dataset.checked = 'true'; };
-        if (data.failed !== undefined) { done(''); return; }
-        if (data.status !== 0) {
-          // The tool's own words, without its two opening lines and its
-          // closing pause.
-          done(printed.slice(2, -1).join(' '));
-          return;
-        }
-        data.page.text().then((text) => {
-          if (mine !== helpId) return;
-          const n = new DOMParser().parseFromString(text, 'text/html').images.length;
-          done(`The tool reads ${n} ${n === 1 ? 'address' : 'addresses'} in this links file.`);
-        });
+        resolve({ failed: data.failed !== undefined, status: data.status, page: data.page, printed });
       });
-      worker.postMessage({ args: ['-t', 'check.html', 'links.txt'], page: 'check.html', files: { 'links.txt': bytes } });
+      worker.postMessage({ args, page: 'check.html', files });
+    });
+    const count = (n, one, many) => `${n} ${n === 1 ? one : many}`;
+    helpTimer = setTimeout(async () => {
+      const tested = await runTool(['-t', 'check.html', 'links.txt'], { 'links.txt': bytes });
+      if (tested.failed) { done(''); return; }
+      // The tool's own words, without its two opening lines and its closing pause.
+      if (tested.status !== 0) { done(tested.printed.slice(2, -1).join(' ')); return; }
+      const addresses = new DOMParser().parseFromString(await tested.page.text(), 'text/html').images.length;
+      if (mine !== helpId) return;
+      const drawn = await runTool(['-g', 'links.txt', 'check.html', 'links.txt'], { 'links.txt': bytes });
+      let ignored = null;
+      if (!drawn.failed && drawn.status === 0) {
+        const doc = new DOMParser().parseFromString(pageDecoder.decode(await drawn.page.arrayBuffer()), 'text/html');
+        const plain = new Set();
+        const walk = (node) => {
+          for (const child of node.childNodes) {
+            if (child.nodeType === 3) for (const ch of child.data) { if (!'\n\r\t'.includes(ch)) plain.add(ch); }
+            else if (child.nodeName !== 'A') walk(child);
+          }
+        };
+        const font = doc.querySelector('font');
+        if (font) walk(font);
+        ignored = plain.size;
+      }
+      done(`The tool reads ${count(addresses, 'address', 'addresses')}` +
+        (ignored === null ? '' : ` and ${count(ignored, 'ignored character', 'ignored characters')}`) + ' in this links file.');
     }, LIVE_PAUSE_MS);
   }
 

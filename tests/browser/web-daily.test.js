@@ -329,7 +329,9 @@ const CHECKS = [
   ['help with the links file comes from the tool\'s reading', async ({ page }) => {
     const faults = [];
     for (const [text, want] of [
-      ['#ignore\n~\n#links\nhttps://a.test/1.png\n\nhttps://a.test/2.png\nhttps://a.test/3.png\n', /^The tool reads 3 addresses in this links file\.$/],
+      ['#ignore\n~\n#links\nhttps://a.test/1.png\n\nhttps://a.test/2.png\nhttps://a.test/3.png\n',
+        /^The tool reads 3 addresses and 1 ignored character in this links file\.$/],
+      ['#ignore\n~\n \n░\n#links\nhttps://a.test/1.png\n', /^The tool reads 1 address and 3 ignored characters in this links file\.$/],
       ['https://a.test/1.png\nhttps://a.test/2.png\n', /did not specify either #ignore or #links keywords in links file/],
     ]) {
       await page.fill('#links', text);
