@@ -12,13 +12,13 @@
   // Pages above this size are offered for download but neither shown nor copied.
   const PREVIEW_LIMIT = 8 << 20;
   // A file above this size is used but not shown in its text area: a text
-  // area that large freezes the tab.
+  // area that large holds the main thread for long moments as it is filled
+  // and at every key.
   const SHOW_LIMIT = 256 << 10;
   // Once a run has been made, inputs below this size run it again by
   // themselves, this long after the last change.
   const LIVE_LIMIT = 256 << 10;
   const LIVE_PAUSE_MS = 400;
-
 
   // Served over http(s), a worker is the module's own script, which streams
   // its WebAssembly in. A page opened from disk may not start a worker from a
