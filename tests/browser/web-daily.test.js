@@ -127,6 +127,12 @@ const CHECKS = [
     await page.waitForSelector('#generate:not([disabled])', { timeout: WAIT });
     const got = { picture: await page.inputValue('#picture'), links: await page.inputValue('#links'), images: await page.isChecked('#load-images') };
     if (got.picture !== art || got.links !== links || !got.images) faults.push('after a reload: ' + JSON.stringify(got));
+    // The example replaces the typed art in the tab, not in what is kept.
+    await page.click('#example');
+    await c.settledRuns(page, 0, WAIT);
+    await page.reload();
+    await page.waitForSelector('#generate:not([disabled])', { timeout: WAIT });
+    if (await page.inputValue('#picture') !== art) faults.push('after the example and a reload the typed art is gone');
     return faults;
   }],
 
