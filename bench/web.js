@@ -2,7 +2,11 @@
 // The web page's size and speed in headless Chromium:
 //   node bench/web.js [WEB_FOLDER]      (default build-wasm/web; build it
 //                                        with cmake --workflow --preset wasm)
-// Prints the bytes of the page, its script and its module (as served, and gzipped), then
+// Prints the bytes of the site as a browser loads it (as served, and gzipped): over http(s)
+// the page, its script, the module's script and its WebAssembly; opened from disk the page,
+// its script and the module with its WebAssembly built in. Then the time from the start of
+// loading the page until it is usable (its buttons on, the example links read by the tool),
+// served and from disk, median and slowest of RUNS loads each. Then
 // the time from a click on "generate" until the page is ready to download,
 // for the example picture and for a 1 MiB picture (the example repeated),
 // over RUNS runs each (default 15), 300 ms apart: median and slowest. Last, one run on a
@@ -104,11 +108,16 @@ async function main() {
     console.log(`no index.html in ${webDir}: build with cmake --workflow --preset wasm`);
     process.exit(1);
   }
-  const files = ['index.html', 'page.js', 'zuvaridaviredoz.js'].map((name) => path.join(webDir, name))
-    .filter((file) => fs.existsSync(file)).map((file) => fs.readFileSync(file));
-  const bytes = files.reduce((n, f) => n + f.length, 0);
-  const gzipped = files.reduce((n, f) => n + zlib.gzipSync(f, { level: 9 }).length, 0);
-  console.log(`page + module: ${bytes} bytes (${(bytes / 1024).toFixed(1)} KiB), gzipped ${gzipped} bytes; target <= 250 KB`);
+  for (const [how, names] of [
+    ['served', ['index.html', 'page.js', 'zuvaridaviredoz.js', 'zuvaridaviredoz.wasm']],
+    ['from disk', ['index.html', 'page.js', 'zuvaridaviredoz-file.js']],
+  ]) {
+    const files = names.map((name) => fs.readFileSync(path.join(webDir, name)));
+    const bytes = files.reduce((n, f) => n + f.length, 0);
+    const gzipped = files.reduce((n, f) => n + zlib.gzipSync(f, { level: 9 }).length, 0);
+    console.log(`page + module, ${how}: ${bytes} bytes (${(bytes / 1024).toFixed(1)} KiB), ` +
+      `gzipped ${gzipped} bytes (${(gzipped / 1024).toFixed(1)} KiB); target <= 250 KB`);
+  }
 
   const example = fs.readFileSync(path.join(root, 'examples', 'picture.txt'));
   const big = Buffer.alloc(1 << 20);
@@ -123,6 +132,19 @@ async function main() {
   const { context, close } = await c.launch();
   const server = await c.serve(webDir);
   try {
+    // Load to usable: a fresh tab each time (the browser's cache may keep the
+    // files, as it would for a returning user).
+    for (const [how, url] of [['served', server.base + 'index.html'], ['from disk', 'file://' + path.join(webDir, 'index.html')]]) {
+      const times = [];
+      for (let i = 0; i < runs; i++) {
+        const tab = await context.newPage();
+        await tab.goto(url);
+        await tab.waitForSelector('#generate:not([disabled])', { timeout: 60000 });
+        times.push(await tab.evaluate(() => performance.now()));
+        await tab.close();
+      }
+      console.log(`load to usable, ${how}: ${median(times).toFixed(0)} ms median, ${Math.max(...times).toFixed(0)} ms slowest of ${runs}`);
+    }
     const page = await context.newPage();
     await page.goto(server.base + 'index.html');
     await page.waitForSelector('#generate:not([disabled])', { timeout: 20000 });

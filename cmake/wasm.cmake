@@ -19,25 +19,44 @@ target_link_options(zuvaridaviredoz PRIVATE ${ZUVA_WASM_LINK_OPTIONS}
   -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0)
 set_target_properties(zuvaridaviredoz PROPERTIES CXX_LINKER_LAUNCHER "${ZUVA_WASM_LINKER_LAUNCHER}")
 
-# The page's module: one file (web/zuvaridaviredoz.js) that carries its
-# WebAssembly, so that the page also works opened from disk. The page runs
-# it in a Web Worker made from the factory's own source (a page opened from
-# disk may not start a worker from a file), a fresh worker and instance for
-# every run, and calls main() itself; exit() ends that one instance. The
-# example files are built in for the page's example button.
+# The page's module, twice, each with the page's worker side (web/worker.js)
+# after it, so that the module's script is the worker's script:
+# - web/zuvaridaviredoz.js and its web/zuvaridaviredoz.wasm, for a page served
+#   over http(s): the worker loads the script by its address, and the
+#   WebAssembly compiles as it streams in;
+# - web/zuvaridaviredoz-file.js, for a page opened from disk, where a worker
+#   may load no file and fetch nothing: the WebAssembly built in, and the
+#   whole script the body of a function, zuvaridaviredozWorker, whose source
+#   the page makes into its worker. It is the only script of the site that
+#   the module's own wrapper is inside of, so nothing depends on its names.
+# Each run gets a fresh worker and instance, and calls main() itself; exit()
+# ends that one instance. The example files are built in for the page's
+# example button.
 set(ZUVA_WEB_DIR "${CMAKE_BINARY_DIR}/web")
-add_executable(zuvaridaviredoz_web src/main/main.cpp)
-target_link_libraries(zuvaridaviredoz_web PRIVATE zuvaridaviredoz_core zuvaridaviredoz_options)
-target_link_options(zuvaridaviredoz_web PRIVATE ${ZUVA_WASM_LINK_OPTIONS}
-  -sENVIRONMENT=web,worker -sSINGLE_FILE=1 -sMODULARIZE=1 -sEXPORT_NAME=createZuvaridaviredoz
+file(WRITE "${CMAKE_BINARY_DIR}/worker-function-open.js" "function zuvaridaviredozWorker() {\n")
+file(WRITE "${CMAKE_BINARY_DIR}/worker-function-close.js" "}\n")
+set(web_options ${ZUVA_WASM_LINK_OPTIONS}
+  -sENVIRONMENT=worker -sMODULARIZE=1 -sEXPORT_NAME=createZuvaridaviredoz
   -sINVOKE_RUN=0 -sFORCE_FILESYSTEM=1
   "-sEXPORTED_RUNTIME_METHODS=[FS,callMain]"
   "SHELL:--embed-file ${PROJECT_SOURCE_DIR}/examples/picture.txt@/examples/picture.txt"
   "SHELL:--embed-file ${PROJECT_SOURCE_DIR}/examples/links.txt@/examples/links.txt")
-set_target_properties(zuvaridaviredoz_web PROPERTIES
-  OUTPUT_NAME zuvaridaviredoz RUNTIME_OUTPUT_DIRECTORY "${ZUVA_WEB_DIR}"
-  CXX_LINKER_LAUNCHER "${ZUVA_WASM_LINKER_LAUNCHER}"
-  LINK_DEPENDS "${PROJECT_SOURCE_DIR}/examples/picture.txt;${PROJECT_SOURCE_DIR}/examples/links.txt")
+set(web_depends "${PROJECT_SOURCE_DIR}/examples/picture.txt;${PROJECT_SOURCE_DIR}/examples/links.txt;${PROJECT_SOURCE_DIR}/web/worker.js")
+add_executable(zuvaridaviredoz_web src/main/main.cpp)
+target_link_options(zuvaridaviredoz_web PRIVATE ${web_options}
+  "SHELL:--extern-post-js ${PROJECT_SOURCE_DIR}/web/worker.js")
+add_executable(zuvaridaviredoz_web_file src/main/main.cpp)
+target_link_options(zuvaridaviredoz_web_file PRIVATE ${web_options} -sSINGLE_FILE=1
+  "SHELL:--extern-pre-js ${CMAKE_BINARY_DIR}/worker-function-open.js"
+  "SHELL:--extern-post-js ${PROJECT_SOURCE_DIR}/web/worker.js"
+  "SHELL:--extern-post-js ${CMAKE_BINARY_DIR}/worker-function-close.js")
+foreach(target zuvaridaviredoz_web zuvaridaviredoz_web_file)
+  target_link_libraries(${target} PRIVATE zuvaridaviredoz_core zuvaridaviredoz_options)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${ZUVA_WEB_DIR}"
+    CXX_LINKER_LAUNCHER "${ZUVA_WASM_LINKER_LAUNCHER}" LINK_DEPENDS "${web_depends}")
+endforeach()
+set_target_properties(zuvaridaviredoz_web PROPERTIES OUTPUT_NAME zuvaridaviredoz)
+set_target_properties(zuvaridaviredoz_web_file PROPERTIES OUTPUT_NAME zuvaridaviredoz-file)
 # The page and its script beside the module: that folder is the whole site.
 set(page_files "")
 foreach(name index.html page.js)
@@ -98,4 +117,12 @@ set_tests_properties(wasm.web-page PROPERTIES LABELS "wasm;browser" SKIP_RETURN_
 add_test(NAME wasm.web-unicode-paste
   COMMAND "${ZUVA_NODE}" "${ZUVA_BROWSER_DIR}/web-unicode.test.js" "${ZUVA_WEB_DIR}" "$<TARGET_FILE:zuvaridaviredoz>")
 set_tests_properties(wasm.web-unicode-paste PROPERTIES LABELS "wasm;browser" SKIP_RETURN_CODE 77 TIMEOUT 180
+  FIXTURES_REQUIRED wasm_browser_packages)
+
+# The web page as a daily tool: files chosen again, work kept and undone,
+# Copy, the phone's preview, runs under way, layout kept, the names in the
+# console, the images report, the links help, the wide layout.
+add_test(NAME wasm.web-daily
+  COMMAND "${ZUVA_NODE}" "${ZUVA_BROWSER_DIR}/web-daily.test.js" "${ZUVA_WEB_DIR}" "$<TARGET_FILE:zuvaridaviredoz>")
+set_tests_properties(wasm.web-daily PROPERTIES LABELS "wasm;browser" SKIP_RETURN_CODE 77 TIMEOUT 300
   FIXTURES_REQUIRED wasm_browser_packages)

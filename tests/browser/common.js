@@ -143,7 +143,8 @@ function serve(dir) {
       if (name === null || name.includes('..') || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
         res.writeHead(404); res.end('not found'); return;
       }
-      const type = file.endsWith('.png') ? 'image/png' : file.endsWith('.js') ? 'text/javascript' : 'text/html';
+      const type = file.endsWith('.png') ? 'image/png' : file.endsWith('.js') ? 'text/javascript'
+        : file.endsWith('.wasm') ? 'application/wasm' : 'text/html';
       res.writeHead(200, { 'Content-Type': type });
       res.end(fs.readFileSync(file));
     });
@@ -315,6 +316,18 @@ async function teardown({ close, server, dir }) {
   fs.rmSync(dir, { recursive: true, force: true });
 }
 
+// Waits until the web page is idle (no run under way, no file being read, no
+// run about to start by itself after a change of the inputs) and has shown at
+// least `runs` runs; returns how many it has shown. Polled now and then, not
+// at every frame, so that the page's main thread stays its own.
+async function settledRuns(page, runs = 0, timeout = 60000) {
+  const handle = await page.waitForFunction((n) => {
+    const shown = Number(document.getElementById('status').dataset.runs);
+    return !document.body.hasAttribute('data-busy') && shown >= n ? { shown } : false;
+  }, runs, { polling: 100, timeout });
+  return (await handle.jsonValue()).shown;
+}
+
 // Runs a check's async main; prints the counts it returns and exits with the
 // outcome, or fails on anything thrown.
 function runCheck(main) {
@@ -355,5 +368,5 @@ module.exports = {
   openChromium, openFirefox,
   SKIP, skipOrFail, launch, runTool, parseLinks, pictureRows, makePicker, makePng, serve,
   setUp, teardown, runCheck, AWKWARD_ADDRESSES, runsScript, expectedHref, openWatched, strayMarkup, hoverEveryLink,
-  measureGrid, loadPlaywright, chromiumPath,
+  measureGrid, loadPlaywright, chromiumPath, settledRuns,
 };

@@ -1,27 +1,39 @@
 'use strict';
-// Makes docs/web-page.png: the web page after it made the example page, as
-// headless Chromium shows it. Usage: node tests/browser/web-screenshot.js build-wasm/web
+// Makes the screenshots of the web page after it made the example page, as
+// headless Chromium shows it: docs/web-page.png on a desktop (1280 x 900) and
+// docs/web-page-phone.png on a phone (390 px wide, the whole page).
+// Usage: node tests/browser/web-screenshot.js build-wasm/web
 const path = require('path');
 const c = require('./common');
 
+async function shoot(context, url, width, height, file, whole) {
+  const page = await context.newPage();
+  await page.setViewportSize({ width, height });
+  await page.goto(url);
+  await page.waitForSelector('#generate:not([disabled])', { timeout: 20000 });
+  await page.click('#example');
+  await page.click('#generate');
+  await c.settledRuns(page, 1, 20000);
+  const preview = await (await page.$('#preview')).contentFrame();
+  await preview.waitForSelector('a', { timeout: 20000 });
+  if (whole) {
+    // A viewport as tall as the page: a full-page shot leaves the preview frame blank.
+    const tall = await page.evaluate(() => document.documentElement.scrollHeight);
+    await page.setViewportSize({ width, height: tall });
+  }
+  await page.evaluate(() => new Promise((r) => { window.scrollTo(0, 0); requestAnimationFrame(() => requestAnimationFrame(r)); }));
+  await page.screenshot({ path: file });
+  await page.close();
+}
+
 async function main() {
   const webDir = path.resolve(process.argv[2] || 'build-wasm/web');
-  const root = path.resolve(__dirname, '..', '..');
+  const docs = path.resolve(__dirname, '..', '..', 'docs');
   const server = await c.serve(webDir);
   const { context, close } = await c.launch();
   try {
-    const page = await context.newPage();
-    // Tall enough for the whole page: a full-page shot leaves the preview frame blank.
-    await page.setViewportSize({ width: 1000, height: 1400 });
-    await page.goto(server.base + 'index.html');
-    await page.waitForSelector('#generate:not([disabled])', { timeout: 20000 });
-    await page.click('#example');
-    await page.click('#generate');
-    await page.waitForSelector('#status[data-runs="1"]', { state: 'attached', timeout: 20000 });
-    const preview = await (await page.$('#preview')).contentFrame();
-    await preview.waitForSelector('a', { timeout: 20000 });
-    await page.waitForTimeout(300);
-    await page.screenshot({ path: path.join(root, 'docs', 'web-page.png') });
+    await shoot(context, server.base + 'index.html', 1280, 900, path.join(docs, 'web-page.png'), false);
+    await shoot(context, server.base + 'index.html', 390, 844, path.join(docs, 'web-page-phone.png'), true);
   } finally {
     await close();
     await server.close();

@@ -47,15 +47,19 @@ function previewRows() {
   return rows;
 }
 
-// Generates from what the text areas hold now (run number `run`): the page
-// offered must be the tool's page for those texts as UTF-8, with "█" as its
-// reference when `art` is set, and the preview must show the picture's text.
-async function generated(page, tool, run, art) {
+// Generates from what the text areas hold now: the page offered must be the
+// tool's page for those texts as UTF-8, with "█" as its reference when `art`
+// is set, and the preview must show the picture's text. A change of the
+// inputs may have started a run by itself: the click comes once the page is
+// idle, and the run waited for is the one after it, whatever the count.
+async function generated(page, tool, art) {
   const errors = [];
+  await c.settledRuns(page);
   const picture = await page.inputValue('#picture');
   const want = expectedPage(tool, picture, await page.inputValue('#links'));
+  const runs = await c.settledRuns(page);
   await page.click('#generate');
-  await page.waitForSelector(`#status[data-runs="${run}"]`, { state: 'attached', timeout: 20000 });
+  await c.settledRuns(page, runs + 1);
   const [download] = await Promise.all([page.waitForEvent('download', { timeout: 10000 }), page.click('#download')]);
   const got = fs.readFileSync(await download.path());
   if (!got.equals(want)) errors.push(`the page offered differs from the tool's page (${got.length} bytes, want ${want.length})`);
@@ -93,7 +97,7 @@ async function main() {
     const pasted = await page.inputValue('#picture');
     await page.fill('#links', LINKS);
     const errors = pasted === ART ? [] : [`the text area holds ${JSON.stringify(pasted)} after the paste`];
-    results.push(['pasted Unicode art', errors.concat(await generated(page, tool, 1, true))]);
+    results.push(['pasted Unicode art', errors.concat(await generated(page, tool, true))]);
 
     // The Latin-1 example, edited: its text is now UTF-8, and each of its
     // characters is still one character of the page.
@@ -102,7 +106,7 @@ async function main() {
     await page.keyboard.press('Control+End');
     await page.keyboard.type('x');
     await page.keyboard.press('Backspace');
-    results.push(['the example picture, edited', await generated(page, tool, 2, false)]);
+    results.push(['the example picture, edited', await generated(page, tool, false)]);
   } finally {
     await browser.close();
     await server.close();

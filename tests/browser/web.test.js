@@ -178,7 +178,7 @@ const sha256 = (bytes) => require('crypto').createHash('sha256').update(bytes).d
 // Waits until the page is idle: no run under way, no file being read, no
 // run about to start by itself after a change of the inputs.
 async function settle(page, timeout = 20000) {
-  await page.waitForFunction(() => !document.body.hasAttribute('aria-busy'), null, { polling: 100, timeout });
+  await page.waitForFunction(() => !document.body.hasAttribute('data-busy'), null, { polling: 100, timeout });
 }
 
 // Opens the page and waits until the module has filled in the example links.
@@ -318,8 +318,11 @@ async function main() {
       if (tc.generate) await page.setInputFiles('#picture-file', tc.picture);
       await page.setInputFiles('#links-file', tc.links);
       const got = await run(page, () => page.click(tc.generate ? '#generate' : '#test'));
-      check(got.consoleText === tc.stdout.toString('latin1'),
-        `${name}: console ${JSON.stringify(got.consoleText)}, want ${JSON.stringify(tc.stdout.toString('latin1'))}`);
+      // The tool's lines, with the page named as its download (the chosen
+      // files keep their names, picture.txt and links.txt).
+      const pageName = tc.generate ? 'picture.html' : 'test-page.html';
+      const stdout = tc.stdout.toString('latin1').replace(/(?<![-\w])page\.html/g, pageName);
+      check(got.consoleText === stdout, `${name}: console ${JSON.stringify(got.consoleText)}, want ${JSON.stringify(stdout)}`);
       check(got.status === tc.status, `${name}: exit status ${got.status}, want ${tc.status}`);
       if (tc.page) {
         same(got.bytes, tc.page, `${name}: downloaded page`);
@@ -520,13 +523,13 @@ async function main() {
       await page.click('#' + id, { force: true });
       // Only the run's own worker is alive: a run started anew would have made another.
       const during = { status: await page.textContent('#status'), elapsed: await elapsed(), workers: page.workers().length };
-      check(/^Working: .* -g picture\.txt/.test(during.status) && during.elapsed >= elapsedBefore && during.workers <= 1,
+      check(/^Working: .* -g long\.txt long\.html /.test(during.status) && during.elapsed >= elapsedBefore && during.workers <= 1,
         `a click on #${id} during a run started another: ${JSON.stringify(during)}, ${elapsedBefore} s before`);
     }
     await page.click('#cancel');
     await page.waitForSelector(`#status[data-runs="${runsBefore + 1}"]`, { state: 'attached', timeout: 20000 });
     const after = await page.evaluate(() => ({
-      status: document.getElementById('status').textContent, busy: document.body.hasAttribute('aria-busy'),
+      status: document.getElementById('status').textContent, busy: document.body.hasAttribute('data-busy'),
       working: !document.getElementById('working').hidden,
     }));
     check(/^Cancelled/.test(after.status) && !after.busy && !after.working,
@@ -549,22 +552,22 @@ async function main() {
 
     // A module that cannot start: the page says so in words, and its buttons
     // stay off.
-    const module = fs.readFileSync(path.join(webDir, 'zuvaridaviredoz.js'), 'latin1');
-    const wasmStart = 'base64,AGFzbQ';
-    check(module.includes(wasmStart), 'the module carries no WebAssembly to break');
+    const wasm = fs.readFileSync(path.join(webDir, 'zuvaridaviredoz.wasm'));
+    const broken = Buffer.from(wasm);
+    broken.fill(0, 0, 8);
     const FAILURES = [
-      ['the module file is missing', { status: 404, body: 'not found' }, null, /did not load/],
-      ['its WebAssembly is broken', { status: 200, body: module.replace(wasmStart, 'base64,AAAAAA') }, null,
+      ['the module file is missing', '**/zuvaridaviredoz.js', { status: 404, body: Buffer.from('not found') }, null, /did not load/],
+      ['its WebAssembly is broken', '**/zuvaridaviredoz.wasm', { status: 200, body: broken }, null,
         /^The tool could not start: .*\S/],
-      ['the browser has no WebAssembly', null, () => { delete globalThis.WebAssembly; }, /runs no WebAssembly/],
+      ['the browser has no WebAssembly', null, null, () => { delete globalThis.WebAssembly; }, /runs no WebAssembly/],
     ];
-    for (const [what, answer, init, message] of FAILURES) {
+    for (const [what, file, answer, init, message] of FAILURES) {
       const broken = await context.newPage();
       const errors = [];
       broken.on('pageerror', (e) => errors.push(String(e)));
       if (answer) {
-        await broken.route('**/zuvaridaviredoz.js', (route) => route.fulfill({
-          status: answer.status, contentType: 'text/javascript', body: Buffer.from(answer.body, 'latin1'),
+        await context.route(file, (route) => route.fulfill({
+          status: answer.status, contentType: file.endsWith('.js') ? 'text/javascript' : 'application/wasm', body: answer.body,
         }));
       }
       if (init) await broken.addInitScript(init);
@@ -575,6 +578,7 @@ async function main() {
       check(await broken.isDisabled('#generate') && await broken.isDisabled('#test'), `${what}: the buttons are on`);
       check(errors.length === 0, `${what}: errors ${JSON.stringify(errors)}`);
       await broken.close();
+      if (answer) await context.unroute(file);
     }
 
     for (const r of requested) foreign.add(r.url());
