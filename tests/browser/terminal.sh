@@ -225,16 +225,17 @@ else
   if ! stopped_by_ctrl_z $name; then
     bad "$name: Ctrl-Z did not stop it"
   else
-    type_line $name "kill -TERM %1"
-    if ! wait_for "[ -z \"\$(tool_state $name)\" ]" 10; then
-      bad "$name: not ended (state $(tool_state $name))"
+    # The shell reaps the job while it runs a command (here a loop that waits
+    # at most 10 s for the process to go) and then says how it ended; an idle
+    # shell would reap it only at its next input, so the process may stay a
+    # zombie meanwhile.
+    type_line $name "p=\$(jobs -p %1); kill -TERM %1; for i in {1..100}; do kill -0 \$p 2>/dev/null || break; sleep 0.1; done; echo gone > $name.status"
+    if ! wait_for "[ -s '$work/$name.status' ]" 15; then
+      bad "$name: the shell did not come back"
+    elif wait_for "tmux -L $sock capture-pane -p -t $name | grep -q 'Terminated'" 10; then
+      ok "$name: ended by SIGTERM"
     else
-      type_line $name "jobs -l"
-      if wait_for "tmux -L $sock capture-pane -p -t $name | grep -q 'Terminated'" 10; then
-        ok "$name: ended by SIGTERM"
-      else
-        bad "$name: ended otherwise: $(tmux -L "$sock" capture-pane -p -t $name | sed '/^ *$/d' | tail -3)"
-      fi
+      bad "$name: ended otherwise: $(tmux -L "$sock" capture-pane -p -t $name | sed '/^ *$/d' | tail -3)"
     fi
   fi
 fi
