@@ -135,7 +135,4 @@ async function main() {
 
 // Nothing here may wait without end: a browser that hangs fails the check.
 setTimeout(() => { console.log('FAIL: no result within 150 s'); process.exit(1); }, 150000).unref();
-main().then(({ passed, failed }) => {
-  console.log(`${passed} passed, ${failed} failed`);
-  process.exit(failed ? 1 : 0);
-}, (e) => { console.log('FAIL: ' + (e && e.stack || e)); process.exit(1); });
+c.runCheck(main);
