@@ -16,9 +16,13 @@ build_bench() {
 }
 
 # Writes the inputs in the current folder: block.txt, artblock.txt,
-# colourblock.txt, and the
-# links files links.txt, linksart.txt and links1m.txt.
+# colourblock.txt, shapesblock.txt (the bundled example picture: shapes drawn
+# in runs of the same character) and its links, linksshapes.txt, and the
+# links files links.txt, linksart.txt and links1m.txt. $1: the repository.
 make_inputs() {
+  cp "$1/examples/picture.txt" shapesblock.txt
+  cp "$1/examples/links.txt" linksshapes.txt
+
   # 8192 rows of 79 characters: half "~" (ignored), the rest from "#+*X=%@".
   # A Park-Miller generator stays exact in awk's doubles, so every awk gives the
   # same bytes.

@@ -8,8 +8,8 @@
 # Builds a release binary in build-bench, makes every input from a fixed seed
 # in a scratch folder on /dev/shm (so the disk is out of the measurement),
 # compares the time generate and test take, on the clock and on the
-# processors (on a random ASCII picture, UTF-8 block art and chafa-like colour
-# art), with the floor of writing their page: dd writing as many bytes
+# processors (on a random ASCII picture, the bundled example picture of shapes
+# repeated, UTF-8 block art and chafa-like colour art), with the floor of writing their page: dd writing as many bytes
 # from a buffer of zeros in blocks of 128 KiB (the tool's own block size) to
 # a new file on the same tmpfs; `cat` copying the page is timed the same way
 # for reference. It counts instructions per MiB of picture with valgrind's
@@ -25,13 +25,14 @@ rounds=${ROUNDS:-9}
 . bench/lib.sh
 bin=$(build_bench)
 
+root=$PWD
 work=$(mktemp -d /dev/shm/zuva-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
 # --- inputs ---------------------------------------------------------------
 
-make_inputs
+make_inputs "$root"
 # The same rows as one line without line ends.
 tr -d '\n' <block.txt >blockline.txt
 
@@ -138,6 +139,14 @@ read -r wmed wmin wmax cmed catw catc tw fw < <(against_floor generate page.html
 page_mb=$(awk -v s="$(stat -c %s page.html)" 'BEGIN { printf "%.0f", s / 1e6 }')
 rm -f page.html
 echo "generate / floor, 32 MiB picture (${page_mb} MB page, median of ${rounds} rounds): wall $wmed ($wmin-$wmax; ${tw}s against ${fw}s), processor $cmed; cat / floor: wall $catw, processor $catc"
+
+# --- 1a. generate against the floor, 32 MiB picture with shapes --------------
+
+repeat_block shapes32.txt $((32 * MiB)) shapesblock.txt
+read -r wmed wmin wmax cmed catw catc tw fw < <(against_floor generate-shapes page.html gen shapes32.txt page.html linksshapes.txt)
+page_mb=$(awk -v s="$(stat -c %s page.html)" 'BEGIN { printf "%.0f", s / 1e6 }')
+rm -f page.html shapes32.txt
+echo "generate / floor, 32 MiB picture with shapes (${page_mb} MB page, median of ${rounds} rounds): wall $wmed ($wmin-$wmax; ${tw}s against ${fw}s), processor $cmed; cat / floor: wall $catw, processor $catc"
 
 # --- 1b. generate against the floor, 32 MiB of UTF-8 block art --------------
 

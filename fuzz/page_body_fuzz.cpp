@@ -13,7 +13,8 @@
 // picture that holds one is coloured, and then every character stands in a
 // span whose style is what the SGR sequences before it set (none for the
 // page's own), and no span crosses a line's end; the header of a coloured
-// page holds the class of every palette entry.
+// page holds the class of every palette entry. Each vector check of UTF-8 is
+// held against the plain reading of the picture's bytes.
 // Input: one byte of buffer sizes, one byte L (its top bit: the picture can
 // be read only once), L bytes of links file, then the picture.
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "io/line_reader.h"
+#include "io/utf8.h"
 #include "links/links_reader.h"
 #include "page/frame.h"
 #include "page/linker.h"
@@ -196,6 +198,39 @@ bool isUtf8Content(const std::vector<std::string>& lines) {
   return sequence;
 }
 
+// The vector checks of UTF-8 against a plain reading of the picture's bytes:
+// each stops where a character begins, never past the first one that breaks
+// the rules or is cut short, at most 34 bytes before it or the end, and sees
+// a sequence exactly when one lies before where it stops.
+void checkVectorUtf8(std::string_view bytes) {
+  size_t plainEnd = 0;
+  while (plainEnd < bytes.size()) {
+    if (static_cast<unsigned char>(bytes[plainEnd]) < 0x80) {
+      ++plainEnd;
+    } else if (const size_t length = wellFormedAt(bytes, plainEnd)) {
+      plainEnd += length;
+    } else {
+      break;
+    }
+  }
+  std::vector<size_t (*)(std::string_view, bool&)> checks = {zuva::utf8WellFormedStart};
+#if ZUVA_UTF8_SSE2
+  checks.push_back(zuva::utf8WellFormedStartSse2);
+#endif
+#if ZUVA_UTF8_AVX2
+  if (zuva::cpuHasAvx2()) checks.push_back(zuva::utf8WellFormedStartAvx2);
+#endif
+  for (const auto find : checks) {
+    bool multibyte = false;
+    const size_t end = find(bytes, multibyte);
+    check(end <= plainEnd && end + 34 >= plainEnd);
+    check(end == plainEnd || static_cast<unsigned char>(bytes[end]) < 0x80 || wellFormedAt(bytes, end) > 0);
+    bool high = false;
+    for (size_t i = 0; i < end; ++i) high = high || static_cast<unsigned char>(bytes[i]) >= 0x80;
+    check(multibyte == high);
+  }
+}
+
 bool inList(const zuva::StringList& list, std::string_view entry) {
   for (size_t i = 0; i < list.size(); ++i)
     if (list[i] == entry) return true;
@@ -225,6 +260,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // the rule over the lines is the rule over the content.
   const std::vector<std::string> lines = referenceLines(picture);
   const bool utf8 = isUtf8Content(lines);
+  checkVectorUtf8(picture);
   bool coloured = false;
   for (const std::string& line : lines)
     for (size_t i = 0; i < line.size(); ++i)

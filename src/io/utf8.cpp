@@ -3,6 +3,10 @@
 #include <cassert>
 #include <cstring>
 
+#if ZUVA_UTF8_SSE2
+#include <immintrin.h>
+#endif
+
 namespace zuva {
 
 namespace {
@@ -27,6 +31,189 @@ size_t asciiRun(std::string_view bytes) {
 }
 
 }  // namespace
+
+#if ZUVA_UTF8_SSE2
+
+namespace {
+
+// Both vector checks read each block of bytes with its 3 bytes before (from
+// the block before, or bytes below 128 at the start) and work on the bytes
+// with their top bit flipped, so that signed comparisons order them as
+// unsigned ones. A byte breaks the rules when it is a continuation byte
+// (80-BF) and no lead byte before it asks for one (C0 and up 1 byte back, E0
+// and up 2, F0 and up 3), or the other way round; when it is C0, C1 or F5 and
+// up; or when it is the second byte of a sequence begun by E0 (overlong), ED
+// (a surrogate), F0 (overlong) or F4 (past U+10FFFF) and out of that lead's
+// range. Blocks of bytes below 128 after a block that ends on a whole
+// character are passed over 64 bytes at a time: most of an ASCII picture.
+
+// The flipped value of byte `byte`.
+constexpr char flipped(unsigned byte) { return static_cast<char>(byte ^ 0x80); }
+
+// Where the checked blocks end (`end`, `open` when a sequence runs on past
+// it): the last character's start when one is cut there, so that the byte
+// check reads it whole.
+size_t wholeCharactersTo(const char* p, size_t end, bool open) {
+  if (!open) return end;
+  size_t at = end - 1;
+  while (at > 0 && (static_cast<unsigned char>(p[at]) & 0xC0) == 0x80) --at;
+  return at;
+}
+
+// The position of the first byte of 128 and above in the block at `p + at`,
+// which holds one.
+size_t firstHighIn(const char* p, size_t at) {
+  while (static_cast<unsigned char>(p[at]) < 0x80) ++at;
+  return at;
+}
+
+constexpr size_t kNone = static_cast<size_t>(-1);
+
+}  // namespace
+
+size_t utf8WellFormedStartSse2(std::string_view bytes, bool& multibyte) {
+  constexpr size_t kBlock = 16;
+  const char* p = bytes.data();
+  const size_t size = bytes.size();
+  const auto all = [](char c) { return _mm_set1_epi8(c); };
+  const __m128i flip = all(flipped(0));
+  const __m128i ascii = all(flipped(0));  // the flipped value of a 0 byte
+  // A byte at the block's last 3 places that asks for bytes after the block.
+  const __m128i openEnd = _mm_setr_epi8(127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127,
+                                        127, 127, flipped(0xEF), flipped(0xDF), flipped(0xBF));
+  __m128i prev = ascii;
+  bool open = false;
+  size_t firstHigh = kNone;
+  size_t i = 0;
+  while (i + kBlock <= size) {
+    if (!open && i + 4 * kBlock <= size) {
+      const auto load = [p, i](size_t k) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + k * kBlock));
+      };
+      const __m128i any = _mm_or_si128(_mm_or_si128(load(0), load(1)), _mm_or_si128(load(2), load(3)));
+      if (_mm_movemask_epi8(any) == 0) {
+        i += 4 * kBlock;
+        prev = ascii;
+        continue;
+      }
+    }
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i f = _mm_xor_si128(x, flip);
+    const __m128i f1 = _mm_or_si128(_mm_slli_si128(f, 1), _mm_srli_si128(prev, 15));
+    const __m128i f2 = _mm_or_si128(_mm_slli_si128(f, 2), _mm_srli_si128(prev, 14));
+    const __m128i f3 = _mm_or_si128(_mm_slli_si128(f, 3), _mm_srli_si128(prev, 13));
+    const auto above = [](__m128i v, unsigned byte) { return _mm_cmpgt_epi8(v, _mm_set1_epi8(flipped(byte))); };
+    const auto below = [](__m128i v, unsigned byte) { return _mm_cmpgt_epi8(_mm_set1_epi8(flipped(byte)), v); };
+    const auto is = [](__m128i v, unsigned byte) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(flipped(byte))); };
+    const __m128i continuation = _mm_andnot_si128(above(f, 0xBF), above(f, 0x7F));
+    const __m128i asked = _mm_or_si128(above(f1, 0xBF), _mm_or_si128(above(f2, 0xDF), above(f3, 0xEF)));
+    __m128i bad = _mm_xor_si128(continuation, asked);
+    bad = _mm_or_si128(bad, _mm_or_si128(is(_mm_and_si128(f, all(static_cast<char>(0xFE))), 0xC0), above(f, 0xF4)));
+    bad = _mm_or_si128(bad, _mm_and_si128(is(f1, 0xE0), below(f, 0xA0)));
+    bad = _mm_or_si128(bad, _mm_and_si128(is(f1, 0xED), above(f, 0x9F)));
+    bad = _mm_or_si128(bad, _mm_and_si128(is(f1, 0xF0), below(f, 0x90)));
+    bad = _mm_or_si128(bad, _mm_and_si128(is(f1, 0xF4), above(f, 0x8F)));
+    if (_mm_movemask_epi8(bad) != 0) break;
+    if (firstHigh == kNone && _mm_movemask_epi8(x) != 0) firstHigh = firstHighIn(p, i);
+    open = _mm_movemask_epi8(_mm_cmpgt_epi8(f, openEnd)) != 0;
+    prev = f;
+    i += kBlock;
+  }
+  const size_t end = wholeCharactersTo(p, i, open);
+  multibyte = firstHigh < end;
+  return end;
+}
+
+#endif  // ZUVA_UTF8_SSE2
+
+#if ZUVA_UTF8_AVX2
+
+namespace {
+
+// Comparisons of flipped bytes with the flipped value of `byte`.
+__attribute__((target("avx2"))) inline __m256i above(__m256i v, unsigned byte) {
+  return _mm256_cmpgt_epi8(v, _mm256_set1_epi8(flipped(byte)));
+}
+__attribute__((target("avx2"))) inline __m256i below(__m256i v, unsigned byte) {
+  return _mm256_cmpgt_epi8(_mm256_set1_epi8(flipped(byte)), v);
+}
+__attribute__((target("avx2"))) inline __m256i is(__m256i v, unsigned byte) {
+  return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(flipped(byte)));
+}
+
+}  // namespace
+
+// utf8WellFormedStartSse2 32 bytes at a time: the same tests, the same order.
+__attribute__((target("avx2"))) size_t utf8WellFormedStartAvx2(std::string_view bytes,
+                                                               bool& multibyte) {
+  constexpr size_t kBlock = 32;
+  const char* p = bytes.data();
+  const size_t size = bytes.size();
+  const __m256i flip = _mm256_set1_epi8(flipped(0));
+  const __m256i ascii = _mm256_set1_epi8(flipped(0));
+  const __m256i openEnd = _mm256_setr_epi8(
+      127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127,
+      127, 127, 127, 127, 127, 127, 127, 127, 127, 127, flipped(0xEF), flipped(0xDF), flipped(0xBF));
+  __m256i prev = ascii;
+  bool open = false;
+  size_t firstHigh = kNone;
+  size_t i = 0;
+  while (i + kBlock <= size) {
+    if (!open && i + 2 * kBlock <= size) {
+      const __m256i any =
+          _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + kBlock)));
+      if (_mm256_movemask_epi8(any) == 0) {
+        i += 2 * kBlock;
+        prev = ascii;
+        continue;
+      }
+    }
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    const __m256i f = _mm256_xor_si256(x, flip);
+    // The 16 bytes of the block before and the first 16 of this one.
+    const __m256i before = _mm256_permute2x128_si256(prev, f, 0x21);
+    const __m256i f1 = _mm256_alignr_epi8(f, before, 15);
+    const __m256i f2 = _mm256_alignr_epi8(f, before, 14);
+    const __m256i f3 = _mm256_alignr_epi8(f, before, 13);
+    const __m256i continuation = _mm256_andnot_si256(above(f, 0xBF), above(f, 0x7F));
+    const __m256i asked =
+        _mm256_or_si256(above(f1, 0xBF), _mm256_or_si256(above(f2, 0xDF), above(f3, 0xEF)));
+    __m256i bad = _mm256_xor_si256(continuation, asked);
+    bad = _mm256_or_si256(bad, _mm256_or_si256(is(_mm256_and_si256(f, _mm256_set1_epi8(static_cast<char>(0xFE))), 0xC0),
+                                               above(f, 0xF4)));
+    bad = _mm256_or_si256(bad, _mm256_and_si256(is(f1, 0xE0), below(f, 0xA0)));
+    bad = _mm256_or_si256(bad, _mm256_and_si256(is(f1, 0xED), above(f, 0x9F)));
+    bad = _mm256_or_si256(bad, _mm256_and_si256(is(f1, 0xF0), below(f, 0x90)));
+    bad = _mm256_or_si256(bad, _mm256_and_si256(is(f1, 0xF4), above(f, 0x8F)));
+    if (_mm256_movemask_epi8(bad) != 0) break;
+    if (firstHigh == kNone && _mm256_movemask_epi8(x) != 0) firstHigh = firstHighIn(p, i);
+    open = _mm256_movemask_epi8(_mm256_cmpgt_epi8(f, openEnd)) != 0;
+    prev = f;
+    i += kBlock;
+  }
+  const size_t end = wholeCharactersTo(p, i, open);
+  multibyte = firstHigh < end;
+  return end;
+}
+
+bool cpuHasAvx2() { return __builtin_cpu_supports("avx2"); }
+
+#endif  // ZUVA_UTF8_AVX2
+
+size_t utf8WellFormedStart(std::string_view bytes, bool& multibyte) {
+#if ZUVA_UTF8_AVX2
+  static const bool avx2 = cpuHasAvx2();
+  if (avx2) return utf8WellFormedStartAvx2(bytes, multibyte);
+#endif
+#if ZUVA_UTF8_SSE2
+  return utf8WellFormedStartSse2(bytes, multibyte);
+#else
+  multibyte = false;
+  static_cast<void>(bytes);
+  return 0;
+#endif
+}
 
 size_t utf8CutTail(std::string_view bytes) {
   // A sequence holds at most 4 bytes, so a cut one begins among the last 3.
@@ -86,6 +273,9 @@ size_t Utf8Check::completePending(std::string_view bytes) {
 void Utf8Check::feed(std::string_view bytes) {
   if (illFormed_ || bytes.empty()) return;
   if (pendingSize_ > 0) bytes.remove_prefix(completePending(bytes));
+  bool multibyte = false;
+  bytes.remove_prefix(utf8WellFormedStart(bytes, multibyte));
+  multibyte_ = multibyte_ || multibyte;
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   while (p < end && !illFormed_) {

@@ -75,6 +75,36 @@ constexpr size_t kLongestCharacterReference = 10;
 // point in uppercase hexadecimal without leading zeros, ";". Returns the end.
 char* writeCharacterReference(char* to, uint32_t point);
 
+// Whether this build checks UTF-8 a vector at a time: SSE2 on every x86-64
+// build, and AVX2 chosen when the program starts where the compiler can build
+// it for one function. Elsewhere (WebAssembly, 32-bit x86, other processors)
+// the check goes a byte at a time.
+#if defined(__x86_64__) || defined(_M_X64)
+#define ZUVA_UTF8_SSE2 1
+#if defined(__GNUC__)
+#define ZUVA_UTF8_AVX2 1
+#endif
+#endif
+
+// The length of a start of `bytes` that is whole well-formed characters
+// (bytes below 128 and sequences of 2 to 4 bytes), found a vector at a time;
+// `multibyte` is set when a sequence lies in it. It ends where a character
+// begins, at most 34 bytes before the end of `bytes` or before the first byte
+// that breaks the rules: the byte-at-a-time check goes on from there. 0
+// where the build has no vector check.
+size_t utf8WellFormedStart(std::string_view bytes, bool& multibyte);
+
+#if ZUVA_UTF8_SSE2
+// utf8WellFormedStart 16 bytes at a time (SSE2).
+size_t utf8WellFormedStartSse2(std::string_view bytes, bool& multibyte);
+#endif
+#if ZUVA_UTF8_AVX2
+// utf8WellFormedStart 32 bytes at a time; only where cpuHasAvx2().
+size_t utf8WellFormedStartAvx2(std::string_view bytes, bool& multibyte);
+// Whether the processor and the system run AVX2 instructions.
+bool cpuHasAvx2();
+#endif
+
 // Decides the rule over a text handed over in pieces of any size: a sequence
 // may be split between pieces. Holds at most 3 bytes, whatever the length of
 // the text.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,135 @@ TEST(Utf8Rule, OneHighByteAtAnyOffsetInALongAsciiRunIsSeen) {
     stray[offset] = '\x80';
     for (bool verdict : verdicts(wellFormed)) EXPECT_TRUE(verdict) << "sequence at " << offset;
     for (bool verdict : verdicts(stray)) EXPECT_FALSE(verdict) << "stray byte at " << offset;
+  }
+}
+
+// The vector checks against the byte-at-a-time reading. Every way the build
+// and the processor can check a text a vector at a time.
+struct WellFormedStart {
+  const char* name;
+  size_t (*find)(std::string_view, bool&);
+};
+
+std::vector<WellFormedStart> vectorChecks() {
+  std::vector<WellFormedStart> checks = {{"chosen", utf8WellFormedStart}};
+#if ZUVA_UTF8_SSE2
+  checks.push_back({"SSE2", utf8WellFormedStartSse2});
+#endif
+#if ZUVA_UTF8_AVX2
+  if (cpuHasAvx2()) checks.push_back({"AVX2", utf8WellFormedStartAvx2});
+#endif
+  return checks;
+}
+
+// Where the byte-at-a-time reading of `text` stops: at the first character
+// that breaks the rules or is cut short by the end, or at the end.
+size_t plainWellFormedEnd(std::string_view text) {
+  size_t at = 0;
+  while (at < text.size()) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;
+    } else if (const size_t length = utf8SequenceAt(text.substr(at))) {
+      at += length;
+    } else {
+      break;
+    }
+  }
+  return at;
+}
+
+// A vector check stops where a character begins, never past the first
+// character that breaks the rules, and no more than 34 bytes before it or
+// before the end; it finds a sequence exactly where one lies before where it
+// stops. The whole text then gets the byte-at-a-time verdict, fed whole and
+// in two pieces.
+void expectAsThePlainReading(const std::string& text, const std::string& what) {
+  const size_t plainEnd = plainWellFormedEnd(text);
+  for (const WellFormedStart& check : vectorChecks()) {
+    bool multibyte = true;
+    const size_t end = check.find(text, multibyte);
+    ASSERT_LE(end, plainEnd) << check.name << ", " << what;
+    ASSERT_GE(end + 34, plainEnd) << check.name << ", " << what;
+    // It ends where a character begins.
+    ASSERT_EQ(plainWellFormedEnd(std::string_view(text).substr(0, end)), end) << check.name << ", " << what;
+    bool high = false;
+    for (size_t i = 0; i < end; ++i) high = high || static_cast<unsigned char>(text[i]) >= 0x80;
+    ASSERT_EQ(multibyte, high) << check.name << ", " << what;
+  }
+  bool high = false;
+  for (char c : text) high = high || static_cast<unsigned char>(c) >= 0x80;
+  const bool plain = plainEnd == text.size() && high;
+  Utf8Check whole;
+  whole.feed(text);
+  ASSERT_EQ(whole.isUtf8(), plain) << what;
+  const size_t at = text.size() / 3;
+  Utf8Check split;
+  split.feed(std::string_view(text).substr(0, at));
+  split.feed(std::string_view(text).substr(at));
+  ASSERT_EQ(split.isUtf8(), plain) << what;
+}
+
+// Well-formed characters at the edges of each length and range, and bytes
+// that break the rules in each way the vector checks test.
+const char* const kWellFormedCharacters[] = {
+    "a", " ", "@", "A", "\x7F", "\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xE2\x96\x88", "\xED\x9F\xBF",
+    "\xEE\x80\x80", "\xEF\xBF\xBF", "\xF0\x90\x80\x80", "\xF3\xBF\xBF\xBF", "\xF4\x8F\xBF\xBF"};
+const char* const kBreaking[] = {
+    "\x80", "\xBF", "\xC0\x80", "\xC1\xBF", "\xE0\x9F\xBF", "\xED\xA0\x80", "\xED\xBF\xBF",
+    "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF", "\xC3", "\xE2\x94",
+    "\xF0\x9F\x98", "\xC3\xC3\xA9", "\xE2\x96\x88\x88", "\xF8\x88\x80\x80\x80"};
+
+TEST(Utf8VectorCheck, AgreesWithThePlainReadingAtEveryOffset) {
+  // Each character and each breaking byte at every offset of a run of
+  // bytes below 128 and of a run of block art, at every length of text up
+  // to a few blocks after it, so it falls at each place in a block of 16
+  // and of 32 bytes, at the start of a block after a skipped one, and at the
+  // end of the text.
+  const std::string art = [] {
+    std::string bytes;
+    while (bytes.size() < 200) bytes += "\xE2\x96\x91";
+    return bytes;
+  }();
+  std::vector<std::string> inserts(std::begin(kWellFormedCharacters), std::end(kWellFormedCharacters));
+  inserts.insert(inserts.end(), std::begin(kBreaking), std::end(kBreaking));
+  for (size_t which = 0; which < inserts.size(); ++which) {
+    const std::string& insert = inserts[which];
+    for (size_t offset = 0; offset <= 140; ++offset) {
+      std::string ascii(offset, '~');
+      ascii += insert;
+      ascii.append(72, '~');
+      // Block art cut at a character's start before the insert.
+      std::string inArt = art.substr(0, offset - offset % 3) + std::string(offset % 3, '.') + insert + art.substr(0, 72);
+      for (const std::string* text : {&ascii, &inArt})
+        for (size_t length = offset; length <= text->size(); length += (length < offset + 8 ? 1 : 7))
+          expectAsThePlainReading(text->substr(0, length),
+                                  "insert " + std::to_string(which) + " at " + std::to_string(offset) + ", length " +
+                                      std::to_string(length));
+    }
+  }
+}
+
+TEST(Utf8VectorCheck, AgreesWithThePlainReadingOnRandomTexts) {
+  // Random mixes of characters, breaking bytes, runs of bytes below 128 long
+  // enough to be skipped, and random bytes; most of them well-formed.
+  std::mt19937 random(20261213);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const size_t pieces = random() % 60;
+    const bool breakable = random() % 3 == 0;
+    for (size_t piece = 0; piece < pieces; ++piece) {
+      const unsigned kind = random() % 16;
+      if (kind < 10) {
+        text += kWellFormedCharacters[random() % std::size(kWellFormedCharacters)];
+      } else if (kind < 13) {
+        text.append(random() % 80, static_cast<char>(random() % 0x80));
+      } else if (breakable && kind < 15) {
+        text += kBreaking[random() % std::size(kBreaking)];
+      } else if (breakable) {
+        text += static_cast<char>(random() % 256);
+      }
+    }
+    expectAsThePlainReading(text, "round " + std::to_string(round));
   }
 }
 
