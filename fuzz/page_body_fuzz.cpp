@@ -224,7 +224,8 @@ void checkVectorUtf8(std::string_view bytes) {
     bool multibyte = false;
     const size_t end = find(bytes, multibyte);
     check(end <= plainEnd && end + 34 >= plainEnd);
-    check(end == plainEnd || static_cast<unsigned char>(bytes[end]) < 0x80 || wellFormedAt(bytes, end) > 0);
+    check(end == plainEnd || static_cast<unsigned char>(bytes[end]) < 0x80 ||
+          wellFormedAt(bytes, end) > 0);
     bool high = false;
     for (size_t i = 0; i < end; ++i) high = high || static_cast<unsigned char>(bytes[i]) >= 0x80;
     check(multibyte == high);

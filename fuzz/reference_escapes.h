@@ -168,7 +168,8 @@ inline std::string attributes(const Style& style) {
   if (background >= kEntry) classes.push_back("b" + std::to_string(background - kEntry));
   if (style.bold) classes.push_back("B");
   if (foreground >= 0 && foreground < kEntry) declarations.push_back("color:" + hex(foreground));
-  if (background >= 0 && background < kEntry) declarations.push_back("background:" + hex(background));
+  if (background >= 0 && background < kEntry)
+    declarations.push_back("background:" + hex(background));
   const auto join = [](const std::vector<std::string>& parts, const char* between) {
     std::string out;
     for (const std::string& part : parts) out += (out.empty() ? "" : between) + part;

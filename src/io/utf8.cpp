@@ -79,8 +79,8 @@ size_t utf8WellFormedStartSse2(std::string_view bytes, bool& multibyte) {
   const __m128i flip = all(flipped(0));
   const __m128i ascii = all(flipped(0));  // the flipped value of a 0 byte
   // A byte at the block's last 3 places that asks for bytes after the block.
-  const __m128i openEnd = _mm_setr_epi8(127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127,
-                                        127, 127, flipped(0xEF), flipped(0xDF), flipped(0xBF));
+  const __m128i openEnd = _mm_setr_epi8(127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127,
+                                        127, flipped(0xEF), flipped(0xDF), flipped(0xBF));
   __m128i prev = ascii;
   bool open = false;
   size_t firstHigh = kNone;
@@ -90,7 +90,8 @@ size_t utf8WellFormedStartSse2(std::string_view bytes, bool& multibyte) {
       const auto load = [p, i](size_t k) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + k * kBlock));
       };
-      const __m128i any = _mm_or_si128(_mm_or_si128(load(0), load(1)), _mm_or_si128(load(2), load(3)));
+      const __m128i any =
+          _mm_or_si128(_mm_or_si128(load(0), load(1)), _mm_or_si128(load(2), load(3)));
       if (_mm_movemask_epi8(any) == 0) {
         i += 4 * kBlock;
         prev = ascii;
@@ -102,13 +103,21 @@ size_t utf8WellFormedStartSse2(std::string_view bytes, bool& multibyte) {
     const __m128i f1 = _mm_or_si128(_mm_slli_si128(f, 1), _mm_srli_si128(prev, 15));
     const __m128i f2 = _mm_or_si128(_mm_slli_si128(f, 2), _mm_srli_si128(prev, 14));
     const __m128i f3 = _mm_or_si128(_mm_slli_si128(f, 3), _mm_srli_si128(prev, 13));
-    const auto above = [](__m128i v, unsigned byte) { return _mm_cmpgt_epi8(v, _mm_set1_epi8(flipped(byte))); };
-    const auto below = [](__m128i v, unsigned byte) { return _mm_cmpgt_epi8(_mm_set1_epi8(flipped(byte)), v); };
-    const auto is = [](__m128i v, unsigned byte) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(flipped(byte))); };
+    const auto above = [](__m128i v, unsigned byte) {
+      return _mm_cmpgt_epi8(v, _mm_set1_epi8(flipped(byte)));
+    };
+    const auto below = [](__m128i v, unsigned byte) {
+      return _mm_cmpgt_epi8(_mm_set1_epi8(flipped(byte)), v);
+    };
+    const auto is = [](__m128i v, unsigned byte) {
+      return _mm_cmpeq_epi8(v, _mm_set1_epi8(flipped(byte)));
+    };
     const __m128i continuation = _mm_andnot_si128(above(f, 0xBF), above(f, 0x7F));
-    const __m128i asked = _mm_or_si128(above(f1, 0xBF), _mm_or_si128(above(f2, 0xDF), above(f3, 0xEF)));
+    const __m128i asked =
+        _mm_or_si128(above(f1, 0xBF), _mm_or_si128(above(f2, 0xDF), above(f3, 0xEF)));
     __m128i bad = _mm_xor_si128(continuation, asked);
-    bad = _mm_or_si128(bad, _mm_or_si128(is(_mm_and_si128(f, all(static_cast<char>(0xFE))), 0xC0), above(f, 0xF4)));
+    bad = _mm_or_si128(bad, _mm_or_si128(is(_mm_and_si128(f, all(static_cast<char>(0xFE))), 0xC0),
+                                         above(f, 0xF4)));
     bad = _mm_or_si128(bad, _mm_and_si128(is(f1, 0xE0), below(f, 0xA0)));
     bad = _mm_or_si128(bad, _mm_and_si128(is(f1, 0xED), above(f, 0x9F)));
     bad = _mm_or_si128(bad, _mm_and_si128(is(f1, 0xF0), below(f, 0x90)));
@@ -151,9 +160,10 @@ __attribute__((target("avx2"))) size_t utf8WellFormedStartAvx2(std::string_view 
   const size_t size = bytes.size();
   const __m256i flip = _mm256_set1_epi8(flipped(0));
   const __m256i ascii = _mm256_set1_epi8(flipped(0));
-  const __m256i openEnd = _mm256_setr_epi8(
-      127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127,
-      127, 127, 127, 127, 127, 127, 127, 127, 127, 127, flipped(0xEF), flipped(0xDF), flipped(0xBF));
+  const __m256i openEnd =
+      _mm256_setr_epi8(127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127,
+                       127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127,
+                       flipped(0xEF), flipped(0xDF), flipped(0xBF));
   __m256i prev = ascii;
   bool open = false;
   size_t firstHigh = kNone;
@@ -180,8 +190,10 @@ __attribute__((target("avx2"))) size_t utf8WellFormedStartAvx2(std::string_view 
     const __m256i asked =
         _mm256_or_si256(above(f1, 0xBF), _mm256_or_si256(above(f2, 0xDF), above(f3, 0xEF)));
     __m256i bad = _mm256_xor_si256(continuation, asked);
-    bad = _mm256_or_si256(bad, _mm256_or_si256(is(_mm256_and_si256(f, _mm256_set1_epi8(static_cast<char>(0xFE))), 0xC0),
-                                               above(f, 0xF4)));
+    bad = _mm256_or_si256(
+        bad,
+        _mm256_or_si256(is(_mm256_and_si256(f, _mm256_set1_epi8(static_cast<char>(0xFE))), 0xC0),
+                        above(f, 0xF4)));
     bad = _mm256_or_si256(bad, _mm256_and_si256(is(f1, 0xE0), below(f, 0xA0)));
     bad = _mm256_or_si256(bad, _mm256_and_si256(is(f1, 0xED), above(f, 0x9F)));
     bad = _mm256_or_si256(bad, _mm256_and_si256(is(f1, 0xF0), below(f, 0x90)));

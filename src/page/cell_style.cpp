@@ -191,8 +191,7 @@ std::string paletteClasses() {
   return rules;
 }
 
-std::string_view styleAttributes(const CellStyle& style,
-                                 char (&buffer)[kLongestStyleAttributes]) {
+std::string_view styleAttributes(const CellStyle& style, char (&buffer)[kLongestStyleAttributes]) {
   uint32_t foreground = style.foreground;
   uint32_t background = style.background;
   if (style.reverse) {

@@ -2,8 +2,8 @@
 // as a terminal with xterm's default palette shows them.
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,14 +13,14 @@ namespace zuva {
 struct CellStyle {
   static constexpr uint32_t kDefault = 0x1000000;  // the page's own colour
   static constexpr uint32_t kPalette = 0x2000000;  // | an index: that palette entry
-  uint32_t foreground = kDefault;  // 0xRRGGBB, kPalette | index, or kDefault
+  uint32_t foreground = kDefault;                  // 0xRRGGBB, kPalette | index, or kDefault
   uint32_t background = kDefault;
   bool bold = false;
   bool reverse = false;
 
   bool operator==(const CellStyle& other) const {
-    return foreground == other.foreground && background == other.background &&
-           bold == other.bold && reverse == other.reverse;
+    return foreground == other.foreground && background == other.background && bold == other.bold &&
+           reverse == other.reverse;
   }
   bool operator!=(const CellStyle& other) const { return !(*this == other); }
 };

@@ -14,8 +14,8 @@ namespace zuva {
 namespace {
 
 // Nearly every address holds neither byte, and memchr looks at many bytes at
-// once: the test command on a million links runs 454 million instructions
-// with two searches, 737 million looking at each byte in turn.
+// once: two searches cost far less than looking at each byte in turn
+// (README, speed table).
 bool holdsEither(std::string_view bytes, char a, char b) {
   return !bytes.empty() &&
          (std::memchr(bytes.data(), a, bytes.size()) || std::memchr(bytes.data(), b, bytes.size()));
@@ -23,8 +23,7 @@ bool holdsEither(std::string_view bytes, char a, char b) {
 
 // `bytes` with every `a` written as `forA` and every `b` as `forB`, in
 // `scratch`. Kept out of line: the rare address that needs it must not slow
-// down the common one (with both kept out of line, the test command on a
-// million links runs 454 million instructions; 476 million with them inline).
+// down the common one (README, speed table).
 [[gnu::noinline]] std::string_view replaceTwo(std::string_view bytes, std::string& scratch, char a,
                                               const char* forA, char b, const char* forB) {
   scratch.clear();
@@ -56,9 +55,8 @@ bool needsAddressWorkIn16(const char* p) {
 }
 
 // True when `bytes` holds "&", "'" or a byte of 0x80 or above: sixteen bytes
-// at a time, as the common address holds none of them. The test command on a
-// million links runs 454 million instructions so, 822 million looking at one
-// byte at a time.
+// at a time, as the common address holds none of them (what that saves over
+// one byte at a time: README, speed table).
 bool needsAddressWork(std::string_view bytes) {
   const char* p = bytes.data();
   const size_t size = bytes.size();
@@ -71,8 +69,7 @@ bool needsAddressWork(std::string_view bytes) {
   for (; i + 16 <= size; i += 16)
     if (needsAddressWorkIn16(p + i)) return true;
   // The last block overlaps the one before; looking at bytes twice is cheaper
-  // than looking at the rest one by one (a million links: 454 million
-  // instructions, 569 million).
+  // than looking at the rest one by one (README, speed table).
   return i < size && needsAddressWorkIn16(p + size - 16);
 }
 

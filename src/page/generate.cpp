@@ -26,7 +26,7 @@ PageResult LinkedPage::prepare() {
   linker_->setUtf8(text_->isUtf8());
   // A picture read once may hold sequences past what decided it: they are
   // dropped all the same.
-  linker_->setEscapes(text_->isColoured()   ? CharacterLinker::Escapes::coloured
+  linker_->setEscapes(text_->isColoured()  ? CharacterLinker::Escapes::coloured
                       : pictureRereadable_ ? CharacterLinker::Escapes::none
                                            : CharacterLinker::Escapes::dropped);
   return PageResult::written;

@@ -153,8 +153,7 @@ void CharacterLinker::linkCharacters(std::string_view bytes, PageWriter& out) {
 // well-formed sequence of 2 to 4 bytes is one character, written as its
 // character reference; otherwise, and for every other byte, a byte is one
 // character. A loop of its own for each keeps the other's work out of it
-// (generate, 4 MiB ASCII picture: 113 million instructions; 164 million with
-// one loop asking at each byte how to read it).
+// (README, speed table).
 template <bool kUtf8, bool kIgnoredMarkup>
 void CharacterLinker::linkCharacters(std::string_view bytes, PageWriter& out) {
   const size_t widest = longestTag_ + kSlack;

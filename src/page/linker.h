@@ -90,8 +90,7 @@ class DrawableLinks : public LinksVisitor {
   std::vector<uint64_t> ignoredPoints_;
   StringList drawable_;
   // A lookup instead of a multiplication in double precision and a
-  // conversion for every linked character (generate, 4 MiB picture: 113
-  // million instructions, 136 million without it).
+  // conversion for every linked character (README, speed table).
   std::vector<uint32_t> linkForValue_;
 };
 
@@ -159,11 +158,11 @@ class CharacterLinker {
   bool utf8_ = false;
   Escapes escapes_ = Escapes::none;
   EscapeReader escapeReader_;
-  CellStyle style_;  // what the sequences so far have set
-  bool styleChanged_ = false;     // since the open span was chosen
+  CellStyle style_;                                    // what the sequences so far have set
+  bool styleChanged_ = false;                          // since the open span was chosen
   char spanAttributes_[kLongestStyleAttributes] = {};  // of the open span
-  size_t spanSize_ = 0;                            // 0: none is open
-  bool ignoredMarkup_ = false;  // "<" or "&" is ignored
+  size_t spanSize_ = 0;                                // 0: none is open
+  bool ignoredMarkup_ = false;                         // "<" or "&" is ignored
   DrawableLinks links_;
   PickSource& source_;
   // The opening tag "<a href='" + link + "'>" of every link kept, the link
@@ -178,9 +177,8 @@ class CharacterLinker {
   size_t longestTag_ = 0;
   // The character references written last, by code point modulo their
   // number: art repeats a few characters, and copying a reference costs less
-  // than writing it (generate, 4 MiB of UTF-8 block art: 194 million
-  // instructions, 253 million writing each one). Each text is followed by
-  // padding, for a fixed-size copy.
+  // than writing it (README, speed table). Each text is followed by padding,
+  // for a fixed-size copy.
   struct Reference {
     uint32_t point = UINT32_MAX;  // none yet
     uint32_t size = 0;

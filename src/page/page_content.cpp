@@ -7,7 +7,8 @@ PageResult writeWholePage(PageContent& content, ByteSink& page,
   const PageResult prepared = content.prepare();
   if (prepared != PageResult::written) return prepared;
   if (!startPage()) return PageResult::writeFailed;
-  return writeFramedPage(page, content.header(), [&content](PageWriter& out) { return content.writeBody(out); });
+  return writeFramedPage(page, content.header(),
+                         [&content](PageWriter& out) { return content.writeBody(out); });
 }
 
 }  // namespace zuva

@@ -60,7 +60,7 @@ const SgrCase kSgrCases[] = {
     {"38;2;1;2;300;1", " class='B'"},  // out of range: no change
     {"38;5", ""},
     {"38;2;1;2", ""},
-    {"38;9;1", " class='B'"},  // an unknown kind takes only itself
+    {"38;9;1", " class='B'"},       // an unknown kind takes only itself
     {"3;4;5;9;31", " class='f1'"},  // italic, underline, blink... ignored
     {"4:3;31", " class='f1'"},
     {"58;5;9;32", " class='f2'"},  // an underline colour takes its arguments
@@ -77,8 +77,10 @@ TEST(ApplySequence, SgrSetsTheStyleOfWhatFollows) {
 }
 
 TEST(ApplySequence, OtherSequencesChangeNothing) {
-  for (const char* sequence : {"\x1B[?25l", "\x1B[>4;1m", "\x1B[31 m", "\x1B[2J", "\x1B[31H",
-                               "\x1B]0;t\a", "\x1B(B", "\x1B" "7"}) {
+  for (const char* sequence :
+       {"\x1B[?25l", "\x1B[>4;1m", "\x1B[31 m", "\x1B[2J", "\x1B[31H", "\x1B]0;t\a", "\x1B(B",
+        "\x1B"
+        "7"}) {
     CellStyle style;
     applySequence("\x1B[1;31m", style);
     const CellStyle before = style;
@@ -96,9 +98,9 @@ TEST(ApplySequence, ChangesAccumulate) {
 
 TEST(PaletteClasses, NameEveryEntryOnceForColourAndBackground) {
   const std::string rules = paletteClasses();
-  for (const char* rule : {".f0{color:#000000}", ".f143{color:#afaf5f}", ".f255{color:#eeeeee}",
-                           ".b100{background:#878700}", ".b15{background:#ffffff}",
-                           ".B{font-weight:bold}"})
+  for (const char* rule :
+       {".f0{color:#000000}", ".f143{color:#afaf5f}", ".f255{color:#eeeeee}",
+        ".b100{background:#878700}", ".b15{background:#ffffff}", ".B{font-weight:bold}"})
     EXPECT_NE(rules.find(rule), std::string::npos) << rule;
   size_t count = 0;
   for (char c : rules) count += c == '{';

@@ -167,8 +167,7 @@ TEST(LinkedBody, IgnoredMarkupCharactersAreWrittenAsText) {
   links.append("L");
   PickSource source(PickSource::kInitialState);
   CharacterLinker linker(drawableLinks({ignore, links}), source);
-  EXPECT_EQ(linkLine(linker, "--<!---#--&amp;"),
-            "--&lt;!---<a href='L'>#</a>--&amp;amp;");
+  EXPECT_EQ(linkLine(linker, "--<!---#--&amp;"), "--&lt;!---<a href='L'>#</a>--&amp;amp;");
   // Linked, each stands right before "</a>", where it is read as itself.
   StringList none;
   PickSource again(PickSource::kInitialState);
@@ -197,8 +196,8 @@ TEST(PictureText, IsColouredWhenWhatDecidesHoldsAWholeSequence) {
   for (const Case& c : cases) {
     StringSource source(c.picture, 4096);
     PictureText text(source, c.rereadable);
-    EXPECT_EQ(text.isColoured(), c.coloured) << testing::PrintToString(c.picture.substr(
-        c.picture.size() > 20 ? c.picture.size() - 20 : 0));
+    EXPECT_EQ(text.isColoured(), c.coloured) << testing::PrintToString(
+        c.picture.substr(c.picture.size() > 20 ? c.picture.size() - 20 : 0));
   }
 }
 

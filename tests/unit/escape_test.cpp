@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
-#include "testpage/test_page.h"
 #include "page/linker.h"
 #include "support/bytes.h"
 #include "support/links.h"
+#include "testpage/test_page.h"
 
 namespace zuva {
 namespace {

@@ -164,7 +164,8 @@ void expectAsThePlainReading(const std::string& text, const std::string& what) {
     ASSERT_LE(end, plainEnd) << check.name << ", " << what;
     ASSERT_GE(end + 34, plainEnd) << check.name << ", " << what;
     // It ends where a character begins.
-    ASSERT_EQ(plainWellFormedEnd(std::string_view(text).substr(0, end)), end) << check.name << ", " << what;
+    ASSERT_EQ(plainWellFormedEnd(std::string_view(text).substr(0, end)), end)
+        << check.name << ", " << what;
     bool high = false;
     for (size_t i = 0; i < end; ++i) high = high || static_cast<unsigned char>(text[i]) >= 0x80;
     ASSERT_EQ(multibyte, high) << check.name << ", " << what;
@@ -184,13 +185,38 @@ void expectAsThePlainReading(const std::string& text, const std::string& what) {
 
 // Well-formed characters at the edges of each length and range, and bytes
 // that break the rules in each way the vector checks test.
-const char* const kWellFormedCharacters[] = {
-    "a", " ", "@", "A", "\x7F", "\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xE2\x96\x88", "\xED\x9F\xBF",
-    "\xEE\x80\x80", "\xEF\xBF\xBF", "\xF0\x90\x80\x80", "\xF3\xBF\xBF\xBF", "\xF4\x8F\xBF\xBF"};
-const char* const kBreaking[] = {
-    "\x80", "\xBF", "\xC0\x80", "\xC1\xBF", "\xE0\x9F\xBF", "\xED\xA0\x80", "\xED\xBF\xBF",
-    "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF", "\xC3", "\xE2\x94",
-    "\xF0\x9F\x98", "\xC3\xC3\xA9", "\xE2\x96\x88\x88", "\xF8\x88\x80\x80\x80"};
+const char* const kWellFormedCharacters[] = {"a",
+                                             " ",
+                                             "@",
+                                             "A",
+                                             "\x7F",
+                                             "\xC2\x80",
+                                             "\xDF\xBF",
+                                             "\xE0\xA0\x80",
+                                             "\xE2\x96\x88",
+                                             "\xED\x9F\xBF",
+                                             "\xEE\x80\x80",
+                                             "\xEF\xBF\xBF",
+                                             "\xF0\x90\x80\x80",
+                                             "\xF3\xBF\xBF\xBF",
+                                             "\xF4\x8F\xBF\xBF"};
+const char* const kBreaking[] = {"\x80",
+                                 "\xBF",
+                                 "\xC0\x80",
+                                 "\xC1\xBF",
+                                 "\xE0\x9F\xBF",
+                                 "\xED\xA0\x80",
+                                 "\xED\xBF\xBF",
+                                 "\xF0\x8F\xBF\xBF",
+                                 "\xF4\x90\x80\x80",
+                                 "\xF5\x80\x80\x80",
+                                 "\xFF",
+                                 "\xC3",
+                                 "\xE2\x94",
+                                 "\xF0\x9F\x98",
+                                 "\xC3\xC3\xA9",
+                                 "\xE2\x96\x88\x88",
+                                 "\xF8\x88\x80\x80\x80"};
 
 TEST(Utf8VectorCheck, AgreesWithThePlainReadingAtEveryOffset) {
   // Each character and each breaking byte at every offset of a run of
@@ -203,7 +229,8 @@ TEST(Utf8VectorCheck, AgreesWithThePlainReadingAtEveryOffset) {
     while (bytes.size() < 200) bytes += "\xE2\x96\x91";
     return bytes;
   }();
-  std::vector<std::string> inserts(std::begin(kWellFormedCharacters), std::end(kWellFormedCharacters));
+  std::vector<std::string> inserts(std::begin(kWellFormedCharacters),
+                                   std::end(kWellFormedCharacters));
   inserts.insert(inserts.end(), std::begin(kBreaking), std::end(kBreaking));
   for (size_t which = 0; which < inserts.size(); ++which) {
     const std::string& insert = inserts[which];
@@ -212,12 +239,15 @@ TEST(Utf8VectorCheck, AgreesWithThePlainReadingAtEveryOffset) {
       ascii += insert;
       ascii.append(72, '~');
       // Block art cut at a character's start before the insert.
-      std::string inArt = art.substr(0, offset - offset % 3) + std::string(offset % 3, '.') + insert + art.substr(0, 72);
+      std::string inArt = art.substr(0, offset - offset % 3) + std::string(offset % 3, '.') +
+                          insert + art.substr(0, 72);
       for (const std::string* text : {&ascii, &inArt})
-        for (size_t length = offset; length <= text->size(); length += (length < offset + 8 ? 1 : 7))
-          expectAsThePlainReading(text->substr(0, length),
-                                  "insert " + std::to_string(which) + " at " + std::to_string(offset) + ", length " +
-                                      std::to_string(length));
+        for (size_t length = offset; length <= text->size();
+             length += (length < offset + 8 ? 1 : 7))
+          expectAsThePlainReading(text->substr(0, length), "insert " + std::to_string(which) +
+                                                               " at " + std::to_string(offset) +
+                                                               ", length " +
+                                                               std::to_string(length));
     }
   }
 }
