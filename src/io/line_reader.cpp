@@ -95,11 +95,4 @@ bool LineReader::nextBytes(std::string_view& bytes) {
   return true;
 }
 
-bool contentIsUtf8(LineReader& lines) {
-  Utf8Check check;
-  std::string_view bytes;
-  while (!check.decided() && lines.nextBytes(bytes)) check.feed(bytes);
-  return !lines.readError() && check.isUtf8();
-}
-
 }  // namespace zuva

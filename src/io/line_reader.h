@@ -66,9 +66,4 @@ class LineReader {
   ByteDigest* digest_ = nullptr;
 };
 
-// The rule of io/utf8.h over the rest of the content of `lines` (after a
-// byte-order mark, up to a Ctrl-Z byte or the end). Stops reading once the
-// answer is known; false after a read error.
-bool contentIsUtf8(LineReader& lines);
-
 }  // namespace zuva

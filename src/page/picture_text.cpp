@@ -15,21 +15,27 @@ namespace {
 // tells whether the content goes on past the window.
 constexpr size_t kHeldBytes = PictureText::kWindow + 3 + 1;
 
-// Looks for a whole escape sequence in a text handed over in pieces.
-class SequenceSearch {
+// What decides how a picture is read, over its content handed over in
+// pieces: whether it is UTF-8, and whether it holds a whole escape sequence.
+class Verdict {
  public:
   void feed(std::string_view bytes) {
-    if (!found_) reader_.feed(bytes, *this);
+    utf8_.feed(bytes);
+    if (!coloured_) escapes_.feed(bytes, *this);
   }
-  bool found() const { return found_; }
+  // True once no more bytes can change either answer.
+  bool decided() const { return utf8_.decided() && coloured_; }
+  bool isUtf8(bool cutCountsAsWellFormed) const { return utf8_.isUtf8(cutCountsAsWellFormed); }
+  bool isColoured() const { return coloured_; }
 
-  // What the reader hands on.
+  // What the escape reader hands on.
   void text(std::string_view /*bytes*/) {}
-  void sequence(std::string_view /*bytes*/) { found_ = true; }
+  void sequence(std::string_view /*bytes*/) { coloured_ = true; }
 
  private:
-  EscapeReader reader_;
-  bool found_ = false;
+  Utf8Check utf8_;
+  EscapeReader escapes_;
+  bool coloured_ = false;
 };
 
 }  // namespace
@@ -41,15 +47,11 @@ PictureText::PictureText(ByteSource& source, bool rereadable) : source_(source) 
   }
   {
     LineReader lines(source_);
-    Utf8Check check;
-    SequenceSearch search;
+    Verdict verdict;
     std::string_view bytes;
-    while (!(check.decided() && search.found()) && lines.nextBytes(bytes)) {
-      check.feed(bytes);
-      search.feed(bytes);
-    }
-    utf8_ = !lines.readError() && check.isUtf8();
-    coloured_ = search.found();
+    while (!verdict.decided() && lines.nextBytes(bytes)) verdict.feed(bytes);
+    utf8_ = !lines.readError() && verdict.isUtf8(false);
+    coloured_ = verdict.isColoured();
   }
   // Without its start the page cannot be made: the first read says so.
   error_ = !source_.rewind();
@@ -68,19 +70,17 @@ void PictureText::decideOnWindow() {
 
   MemorySource heldSource(held_);
   LineReader lines(heldSource);
-  Utf8Check check;
-  SequenceSearch search;
+  Verdict verdict;
   size_t content = 0;
   std::string_view bytes;
-  while (!(check.decided() && search.found()) && content <= kWindow && lines.nextBytes(bytes)) {
+  while (!verdict.decided() && content <= kWindow && lines.nextBytes(bytes)) {
     const size_t inWindow = content < kWindow ? kWindow - content : 0;
-    check.feed(bytes.substr(0, inWindow));
-    search.feed(bytes.substr(0, inWindow));
+    verdict.feed(bytes.substr(0, inWindow));
     content += bytes.size();
   }
-  coloured_ = search.found();
+  coloured_ = verdict.isColoured();
   // Past the window there is more content: what it cuts short may go on.
-  utf8_ = check.isUtf8(content > kWindow);
+  utf8_ = verdict.isUtf8(content > kWindow);
 }
 
 ReadResult PictureText::read(char* buffer, size_t capacity) {

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "io/bytes.h"
+#include "io/line_reader.h"
+#include "io/utf8.h"
 
 namespace zuva {
 
@@ -31,5 +33,15 @@ class StringSink : public ByteSink {
   }
   std::string bytes;
 };
+
+// The rule of io/utf8.h over the rest of the content of `lines` (after a
+// byte-order mark, up to a Ctrl-Z byte or the end), as a plain reading:
+// false after a read error.
+inline bool contentIsUtf8(LineReader& lines) {
+  Utf8Check check;
+  std::string_view bytes;
+  while (!check.decided() && lines.nextBytes(bytes)) check.feed(bytes);
+  return !lines.readError() && check.isUtf8();
+}
 
 }  // namespace zuva
