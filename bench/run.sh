@@ -126,7 +126,7 @@ threads_of() {
     while read -r key value; do
       [[ $key == State: && $value == Z* ]] && break 2  # ended, not yet waited for
       [[ $key == Threads: ]] && ((value > most)) && most=$value
-    done <"/proc/$pid/status" 2>/dev/null || true
+    done 2>/dev/null <"/proc/$pid/status" || true  # it may have gone meanwhile
   done
   wait "$pid"
   echo "$most"
