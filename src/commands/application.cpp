@@ -90,6 +90,10 @@ ReplacingFile Application::openPage() {
   return page;
 }
 
+void Application::makeReady(ReplacingFile& page) {
+  if (!page.makeReady()) fatalStop(Failure::cannotWrite, pagePath);
+}
+
 void Application::refusePageIs(const ReplacingFile& page, const InputFile& input,
                                const char* role) {
   if (page.isSameFile(input)) fatalStop(Failure::pageIsInput, pagePath, role);
@@ -131,6 +135,7 @@ void Application::generatePage() {
   refusePageIs(page, linksFile, "links");
   LinksFile links(linksFile, linksFile.isRegular());
   readLinksFile(links);
+  makeReady(page);
   LinkedPage content(links, picture, picture.isRegular());
   writePage(content, page);
   printLine("finished successfuly");
@@ -143,7 +148,8 @@ void Application::writeTestPage() {
   readLinksFile(links);
   ReplacingFile page = openPage();
   refusePageIs(page, linksFile, "links");
-  TestPage content(links);
+  makeReady(page);
+  TestPage content(links, !page.keepsOldPageUntilCommit());
   writePage(content, page);
   printLine("tested successfuly");
   printLine("use your browser to see if all images are seen in file " + pagePath);

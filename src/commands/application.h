@@ -35,6 +35,9 @@ class Application {
   // Stops the run when `page` is the open file `input`, the `role` file
   // ("picture", "links").
   void refusePageIs(const ReplacingFile& page, const InputFile& input, const char* role);
+  // Chooses how `page` will be started (ReplacingFile::makeReady), or stops
+  // the run with its message.
+  void makeReady(ReplacingFile& page);
   // Checks `links`, the first read of the file at `linksPath`, and prints the
   // success line, or stops the run with the message for what is wrong.
   void readLinksFile(LinksFile& links);

@@ -43,18 +43,39 @@ bool ReplacingFile::isSameFile(const InputFile& input) const {
 
 bool ReplacingFile::isStandardOutput() const { return platform::isStandardOutput(page_); }
 
+bool ReplacingFile::makeReady() {
+  assert(page_ && way_ == Way::notChosen);
+  way_ = Way::failed;
+  if (!platform::isRegularFile(page_)) {
+    way_ = Way::asItIs;
+  } else {
+    switch (platform::makeNewBeside(path_, page_, beside_)) {
+      case platform::Beside::made:
+        std::setvbuf(beside_.file, nullptr, _IONBF, 0);
+        way_ = Way::beside;
+        break;
+      case platform::Beside::inPlace:
+        way_ = Way::inPlace;
+        break;
+      case platform::Beside::failed:
+        break;
+    }
+  }
+  return way_ != Way::failed;
+}
+
 bool ReplacingFile::start() {
-  assert(page_ && !beside_.file);
-  if (!platform::isRegularFile(page_)) return true;
-  switch (platform::makeNewBeside(path_, page_, beside_)) {
-    case platform::Beside::made:
-      std::setvbuf(beside_.file, nullptr, _IONBF, 0);
+  if (way_ == Way::notChosen) makeReady();
+  switch (way_) {
+    case Way::beside:
+    case Way::asItIs:
       return true;
-    case platform::Beside::inPlace:
+    case Way::inPlace:
       // Emptied only while its name still names it: an orphan written
       // completely would be a page lost.
       return platform::namesFile(path_, page_) && platform::emptyRegularFile(page_);
-    case platform::Beside::failed:
+    case Way::notChosen:
+    case Way::failed:
       break;
   }
   return false;

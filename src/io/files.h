@@ -49,7 +49,10 @@ class ReplacingFile : public ByteSink {
   // Opens `path` for writing, leaving its bytes as they are. Check `isOpen`.
   static ReplacingFile open(const std::string& path);
   ReplacingFile(ReplacingFile&& other) noexcept
-      : path_(std::move(other.path_)), page_(other.page_), beside_(std::move(other.beside_)) {
+      : path_(std::move(other.path_)),
+        page_(other.page_),
+        beside_(std::move(other.beside_)),
+        way_(other.way_) {
     other.page_ = nullptr;
     other.beside_ = platform::NewFile();
   }
@@ -62,11 +65,20 @@ class ReplacingFile : public ByteSink {
   bool isSameFile(const InputFile& input) const;
   // True when it is the file standard output is (see platform.h).
   bool isStandardOutput() const;
-  // Starts the page from its first byte, before anything is written: a
-  // regular file gets a new file beside it, or where that must not be, is
-  // emptied in place. A device or a pipe is left as it is. False when that
+  // Chooses how the page will be started, touching nothing of it: a regular
+  // file gets its new file beside it now, where it may. False when that
   // failed, and when the page's name no longer names the file opened (it was
-  // replaced, moved or removed meanwhile): then nothing has been touched.
+  // replaced, moved or removed meanwhile). At most once, before `start`,
+  // which otherwise calls it.
+  bool makeReady();
+  // After `makeReady`: true when the page is written to a new file, so a
+  // page left unfinished leaves the old one as it was; false when it is
+  // written in place, or is a device or a pipe, where what is written stays.
+  bool keepsOldPageUntilCommit() const { return beside_.file != nullptr; }
+  // Starts the page from its first byte, before anything is written: a
+  // regular file written in place is emptied; a new file beside it, a
+  // device or a pipe is left as it is. False when that failed (or
+  // `makeReady` did): then nothing has been touched.
   bool start();
   bool write(const char* data, size_t size) override;
   // Flushes and closes, putting the new page in the old one's place; false
@@ -83,6 +95,9 @@ class ReplacingFile : public ByteSink {
   std::string path_;
   FILE* page_;  // the page as opened
   platform::NewFile beside_;
+  // What makeReady chose.
+  enum class Way { notChosen, beside, inPlace, asItIs, failed };
+  Way way_ = Way::notChosen;
 };
 
 }  // namespace zuva

@@ -23,6 +23,7 @@ bool LineReader::fill() {
     end_ -= begin_;
     begin_ = 0;
   }
+  const size_t firstNew = end_;
   bool added = false;
   // At the start, gather enough bytes to recognise a byte-order mark.
   while (end_ < buffer_.size()) {
@@ -45,6 +46,12 @@ bool LineReader::fill() {
   if (atStart_) {
     atStart_ = false;
     if (end_ >= 3 && std::memcmp(buffer_.data(), kBom, 3) == 0) begin_ = 3;
+  }
+  // The byte-order mark is no part of the content, and would make any text
+  // count as UTF-8.
+  if (utf8Check_ && !utf8Check_->decided()) {
+    const size_t from = firstNew > begin_ ? firstNew : begin_;
+    utf8Check_->feed(std::string_view(buffer_.data() + from, end_ - from));
   }
   return added;
 }

@@ -15,6 +15,8 @@
 
 namespace zuva {
 
+class Utf8Check;
+
 // One piece of a line. A long line comes in several pieces; the last piece of
 // every line (possibly empty) has `endsLine` set. Nothing is ever returned for
 // the position after a final line end. A piece never ends inside a
@@ -52,6 +54,11 @@ class LineReader {
   // added as they are read, in large blocks, so it costs little per byte.
   void digestInto(ByteDigest* digest) { digest_ = digest; }
 
+  // Feeds every byte of the content read from now on to `check`, which must
+  // outlive the reader (nullptr: none), as the digest is fed: one read of the
+  // input both splits its lines and decides whether it is UTF-8.
+  void checkUtf8Into(Utf8Check* check) { utf8Check_ = check; }
+
  private:
   bool fill();
 
@@ -64,6 +71,7 @@ class LineReader {
   bool error_ = false;
   bool inLine_ = false;  // a piece of the current line has been returned
   ByteDigest* digest_ = nullptr;
+  Utf8Check* utf8Check_ = nullptr;
 };
 
 }  // namespace zuva

@@ -82,9 +82,13 @@ LinksSummary readLinks(LineReader& lines) { return readEntries(lines, nullptr); 
 
 LinksResult LinksFile::readFirst() {
   LineReader lines(source_);
+  Utf8Check utf8;
+  lines.checkUtf8Into(&utf8);
   const LinksSummary checked = readLinks(lines);
   count_ = checked.count;
   digest_ = checked.digest;
+  // Every later read finds the same content, so this holds for them too.
+  utf8_ = utf8.isUtf8();
   return checked.result;
 }
 
@@ -101,18 +105,15 @@ LinksResult LinksFile::readAgain(LinksVisitor& visitor) {
   return unchangedSince(readLinks(lines, visitor));
 }
 
-LinksResult LinksFile::readAgainForUtf8(bool& utf8) {
+LinksResult LinksFile::checkUnchanged() {
   if (!source_.rewind()) return LinksResult::readError;
   LineReader lines(source_);
   ByteDigest digest;
   lines.digestInto(&digest);
-  // The same bytes make the same entries: only the digest is compared, and
-  // the lines need not be looked at.
-  Utf8Check check;
+  // The same bytes make the same entries: only the digest is compared.
   std::string_view bytes;
-  while (lines.nextBytes(bytes))
-    if (!check.decided()) check.feed(bytes);
-  utf8 = check.isUtf8();
+  while (lines.nextBytes(bytes)) {
+  }
   return !lines.readError() && digest.value() == digest_ ? LinksResult::ok : LinksResult::readError;
 }
 

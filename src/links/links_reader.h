@@ -69,18 +69,21 @@ class LinksFile {
   LinksFile(ByteSource& source, bool rereadable) : source_(source, rereadable) {}
 
   // The first read, from the source's current position: whether the file
-  // is a links file, and how many entries it has.
+  // is a links file, how many entries it has, and whether it is UTF-8.
   LinksResult readFirst();
   // After a successful first read: how many entries each section has.
   const LinksCount& count() const { return count_; }
+  // After a successful first read: whether the content is UTF-8 (io/utf8.h).
+  bool isUtf8() const { return utf8_; }
   // Reads the file again from its start, handing every entry to `visitor`;
   // readError when it cannot go back, its read fails, or it finds other
   // content than the first read did (the file changed). The entries are
   // handed over before that is known.
   LinksResult readAgain(LinksVisitor& visitor);
-  // Reads the file again from its start as `readAgain` does, without a
-  // visitor, and sets `utf8` to whether its content is UTF-8 (io/utf8.h).
-  LinksResult readAgainForUtf8(bool& utf8);
+  // Reads the file again from its start as `readAgain` does, only to learn
+  // whether it still holds what the first read found: its lines are not
+  // looked at.
+  LinksResult checkUnchanged();
 
  private:
   LinksResult unchangedSince(const LinksSummary& reread) const;
@@ -88,6 +91,7 @@ class LinksFile {
   ReplaySource source_;
   LinksCount count_;
   uint64_t digest_ = 0;
+  bool utf8_ = false;
 };
 
 }  // namespace zuva

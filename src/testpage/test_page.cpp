@@ -61,12 +61,14 @@ void TestPageWriter::linkEntry(std::string_view link) {
 }
 
 PageResult TestPage::prepare() {
-  return links_.readAgainForUtf8(utf8Text_) == LinksResult::ok ? PageResult::written
-                                                               : PageResult::linksReadFailed;
+  // The first read found all else the page needs to know before it starts.
+  if (checkBeforeStart_ && links_.checkUnchanged() != LinksResult::ok)
+    return PageResult::linksReadFailed;
+  return PageResult::written;
 }
 
 PageResult TestPage::writeBody(PageWriter& out) {
-  TestPageWriter writer(out, platform::kPageLineEnd, utf8Text_);
+  TestPageWriter writer(out, platform::kPageLineEnd, links_.isUtf8());
   return links_.readAgain(writer) == LinksResult::ok ? PageResult::written
                                                      : PageResult::linksReadFailed;
 }

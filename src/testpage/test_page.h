@@ -39,20 +39,25 @@ class TestPageWriter : public LinksVisitor {
   std::string textScratch_;
 };
 
-// The test page of `links`, read once already. `prepare` reads it again, for
-// whether it is UTF-8 and that it still holds what the first read found; the body
-// reads it once more, a block for each link, so a million links are never
-// held in memory. `links` must outlive this.
+// The test page of `links`, read once already, which told whether it is
+// UTF-8: the body reads it once more, a block for each link, so a million
+// links are never held in memory. `links` must outlive this.
 class TestPage : public PageContent {
  public:
-  explicit TestPage(LinksFile& links) : links_(links) {}
+  // `checkBeforeStart`: the page is written where a body that fails half way
+  // stays (in place, a device, a pipe), so the file is read once more before
+  // the page is started, to find a change while the page is still whole. A
+  // page that goes to a new file first needs no such read: a failed body
+  // leaves the old page as it was.
+  TestPage(LinksFile& links, bool checkBeforeStart)
+      : links_(links), checkBeforeStart_(checkBeforeStart) {}
 
   PageResult prepare() override;
   PageResult writeBody(PageWriter& out) override;
 
  private:
   LinksFile& links_;
-  bool utf8Text_ = false;
+  bool checkBeforeStart_;
 };
 
 }  // namespace zuva

@@ -55,15 +55,17 @@ TEST(Commands, GenerateOnBytesWritesTheExamplePage) {
 TEST(Commands, TestOnBytesWritesTheExampleTestPage) {
   const std::string links = example("links.txt");
   for (bool rereadable : {true, false}) {
-    StringSource linksSource(links, 5);
-    LinksFile linksFile(linksSource, rereadable);
-    ASSERT_EQ(linksFile.readFirst(), LinksResult::ok);
-    StringSink page;
-    int starts = 0;
-    TestPage content(linksFile);
-    EXPECT_EQ(writeWholePage(content, page, [&] { return ++starts > 0; }), PageResult::written);
-    EXPECT_EQ(starts, 1);
-    EXPECT_EQ(page.bytes, goldenPage("test-example")) << rereadable;
+    for (bool checkBeforeStart : {true, false}) {
+      StringSource linksSource(links, 5);
+      LinksFile linksFile(linksSource, rereadable);
+      ASSERT_EQ(linksFile.readFirst(), LinksResult::ok);
+      StringSink page;
+      int starts = 0;
+      TestPage content(linksFile, checkBeforeStart);
+      EXPECT_EQ(writeWholePage(content, page, [&] { return ++starts > 0; }), PageResult::written);
+      EXPECT_EQ(starts, 1);
+      EXPECT_EQ(page.bytes, goldenPage("test-example")) << rereadable << checkBeforeStart;
+    }
   }
 }
 
@@ -141,12 +143,25 @@ TEST(Commands, ALinksFileThatChangedBetweenItsReadsIsAReadError) {
       ASSERT_EQ(links.readFirst(), LinksResult::ok);
       StringSink page;
       bool started = false;
-      // The test page too: both commands read everything before they start.
-      TestPage content(links);
+      // The test page too, where a failed body would stay in the page.
+      TestPage content(links, true);
       EXPECT_EQ(writeWholePage(content, page, [&] { return started = true; }),
                 PageResult::linksReadFailed);
       EXPECT_FALSE(started);
       EXPECT_EQ(page.bytes, "");
+    }
+    {
+      ChangingSource source(kFirst, c.then);
+      LinksFile links(source, true);
+      ASSERT_EQ(links.readFirst(), LinksResult::ok);
+      StringSink page;
+      bool started = false;
+      // A page written to a new file first: the body finds the change, and
+      // its new file is dropped.
+      TestPage content(links, false);
+      EXPECT_EQ(writeWholePage(content, page, [&] { return started = true; }),
+                PageResult::linksReadFailed);
+      EXPECT_TRUE(started);
     }
   }
 }

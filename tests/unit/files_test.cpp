@@ -63,6 +63,9 @@ TEST_F(OpenFiles, DevicesNeverMatchNorAreEmptied) {
   ReplacingFile page = ReplacingFile::open("/dev/null");
   ASSERT_TRUE(null.isOpen() && page.isOpen());
   EXPECT_FALSE(page.isSameFile(null));
+  // What is written to a device stays: nothing keeps an old page.
+  ASSERT_TRUE(page.makeReady());
+  EXPECT_FALSE(page.keepsOldPageUntilCommit());
   EXPECT_TRUE(page.start());
 }
 #endif
@@ -97,7 +100,12 @@ TEST_F(OpenFiles, OldPageWholeUntilTheNewOneIsInPlace) {
   for (bool finished : {false, true}) {
     {
       ReplacingFile page = ReplacingFile::open(path("a.txt"));
-      ASSERT_TRUE(page.isOpen() && page.start());
+      ASSERT_TRUE(page.isOpen() && page.makeReady());
+      EXPECT_TRUE(page.keepsOldPageUntilCommit());
+      // Made ready, the new file is there; the old page is as it was.
+      EXPECT_EQ(namesIn(dir_).size(), 3u);
+      EXPECT_EQ(readAll(dir_ / "a.txt"), "same bytes\n");
+      ASSERT_TRUE(page.start());
       ASSERT_TRUE(page.write("new", 3));
       EXPECT_EQ(readAll(dir_ / "a.txt"), "same bytes\n");
       std::vector<std::string> names = namesIn(dir_);
@@ -125,15 +133,21 @@ TEST_F(OpenFiles, APageWhoseNameChangedIsNotStarted) {
       {"moved away", [](const fs::path& dir) { fs::rename(dir / "a.txt", dir / "c.txt"); }},
   };
   for (const auto& c : changes) {
-    SetUp();
-    ReplacingFile page = ReplacingFile::open(path("a.txt"));
-    ASSERT_TRUE(page.isOpen()) << c.name;
-    c.change(dir_);
-    const std::vector<std::string> before = namesIn(dir_);
-    EXPECT_FALSE(page.start()) << c.name;
-    EXPECT_EQ(namesIn(dir_), before) << c.name;
-    for (const std::string& name : before)
-      EXPECT_EQ(readAll(dir_ / name), "same bytes\n") << c.name << ": " << name;
+    for (bool readyFirst : {false, true}) {
+      SetUp();
+      ReplacingFile page = ReplacingFile::open(path("a.txt"));
+      ASSERT_TRUE(page.isOpen()) << c.name;
+      c.change(dir_);
+      const std::vector<std::string> before = namesIn(dir_);
+      // Made ready apart or by start itself: a failed choice never starts.
+      if (readyFirst) {
+        EXPECT_FALSE(page.makeReady()) << c.name;
+      }
+      EXPECT_FALSE(page.start()) << c.name;
+      EXPECT_EQ(namesIn(dir_), before) << c.name;
+      for (const std::string& name : before)
+        EXPECT_EQ(readAll(dir_ / name), "same bytes\n") << c.name << ": " << name;
+    }
   }
 }
 

@@ -556,7 +556,8 @@ TEST(TestPage, AUtf8LinksFileShowsItsLinkTextWithCharacterReferences) {
             "http://x/&#xE9;t&#xE9;&amp;&lt;&#x1F600;.png");
   EXPECT_EQ(utf8ElementText("a&b", scratch), "a&amp;b");
   EXPECT_EQ(utf8ElementText("\xE9\xC3\xA9", scratch), "\xE9&#xE9;");  // a stray byte stays
-  // Whether the links file is UTF-8, from a file and replayed from a pipe.
+  // Whether the links file is UTF-8, as its first read finds, from a file
+  // and from a pipe.
   const struct {
     std::string file;
     bool utf8;
@@ -566,15 +567,19 @@ TEST(TestPage, AUtf8LinksFileShowsItsLinkTextWithCharacterReferences) {
       {"#ignore\n~\n\xE2\x96\n#links\nhttp://x/\xE2\x96\x88.png\n", false},
       // a sequence across two lines is cut by the line end
       {"#ignore\n\xE2\x96\n#links\n\x88\n", false},
+      // the byte-order mark is no part of the content
+      {"\xEF\xBB\xBF#ignore\n~\n#links\nhttp://x/a.png\n", false},
+      {"\xEF\xBB\xBF#ignore\n~\n#links\nhttp://x/\xC3\xA9.png\n", true},
+      // what follows a Ctrl-Z is not read
+      {"#ignore\n~\n#links\nhttp://x/a.png\n\x1A\xC3\xA9\n", false},
+      {"#ignore\n~\n#links\nhttp://x/\xC3\xA9.png\n\x1A\xC3\n", true},
   };
   for (const auto& c : files) {
     for (bool rereadable : {true, false}) {
       StringSource source(c.file, 3);
       LinksFile links(source, rereadable);
       ASSERT_EQ(links.readFirst(), LinksResult::ok);
-      bool utf8 = !c.utf8;
-      EXPECT_EQ(links.readAgainForUtf8(utf8), LinksResult::ok);
-      EXPECT_EQ(utf8, c.utf8) << c.file << rereadable;
+      EXPECT_EQ(links.isUtf8(), c.utf8) << c.file << rereadable;
     }
   }
 }
