@@ -38,47 +38,54 @@ bool holdsEither(std::string_view bytes, char a, char b) {
   return scratch;
 }
 
-bool needsAddressWorkAt(char c) {
-  return c == '&' || c == '\'' || static_cast<unsigned char>(c) >= 0x80;
+// Whether `c` makes an address need work as an attribute: "&", "'", or a
+// byte of 0x80 or above; with `kAsTextToo`, as the text of an element as
+// well, where "<" needs it too.
+template <bool kAsTextToo>
+bool needsWorkAt(char c) {
+  return c == '&' || c == '\'' || (kAsTextToo && c == '<') || static_cast<unsigned char>(c) >= 0x80;
 }
 
 #if defined(__SSE2__)
 
-// The 16 bytes at `p` hold "&", "'" or a byte of 0x80 or above: the high
-// bits of the bytes themselves and of the two comparisons, in one mask.
-bool needsAddressWorkIn16(const char* p) {
+// The 16 bytes at `p` hold a byte that needsWorkAt: the high bits of the
+// bytes themselves and of the comparisons, in one mask.
+template <bool kAsTextToo>
+bool needsWorkIn16(const char* p) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i marks =
-      _mm_or_si128(bytes, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('&')),
-                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\''))));
+  __m128i marks = _mm_or_si128(bytes, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('&')),
+                                                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\''))));
+  if (kAsTextToo) marks = _mm_or_si128(marks, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('<')));
   return _mm_movemask_epi8(marks) != 0;
 }
 
-// True when `bytes` holds "&", "'" or a byte of 0x80 or above: sixteen bytes
-// at a time, as the common address holds none of them (what that saves over
-// one byte at a time: README, speed table).
-bool needsAddressWork(std::string_view bytes) {
+// True when a byte of `bytes` needsWorkAt: sixteen bytes at a time, as the
+// common address holds none of them (what that saves over one byte at a
+// time: README, speed table).
+template <bool kAsTextToo>
+bool needsWork(std::string_view bytes) {
   const char* p = bytes.data();
   const size_t size = bytes.size();
   if (size < 16) {
     for (size_t i = 0; i < size; ++i)
-      if (needsAddressWorkAt(p[i])) return true;
+      if (needsWorkAt<kAsTextToo>(p[i])) return true;
     return false;
   }
   size_t i = 0;
   for (; i + 16 <= size; i += 16)
-    if (needsAddressWorkIn16(p + i)) return true;
+    if (needsWorkIn16<kAsTextToo>(p + i)) return true;
   // The last block overlaps the one before; looking at bytes twice is cheaper
   // than looking at the rest one by one (README, speed table).
-  return i < size && needsAddressWorkIn16(p + size - 16);
+  return i < size && needsWorkIn16<kAsTextToo>(p + size - 16);
 }
 
 #else
 
 // Elsewhere (WebAssembly, x86 without SSE2), one byte at a time.
-bool needsAddressWork(std::string_view bytes) {
+template <bool kAsTextToo>
+bool needsWork(std::string_view bytes) {
   for (char c : bytes)
-    if (needsAddressWorkAt(c)) return true;
+    if (needsWorkAt<kAsTextToo>(c)) return true;
   return false;
 }
 
@@ -127,6 +134,15 @@ bool startsWithScheme(std::string_view address, size_t pos, std::string_view sch
   return true;
 }
 
+// Whether the first byte of `address` may start a scheme that runs script:
+// a blank or control byte before it, or its first letter. Nearly every
+// address starts with a byte that cannot, and this one look settles it.
+bool mayRunScript(std::string_view address) {
+  if (address.empty()) return false;
+  const auto first = static_cast<unsigned char>(address[0]);
+  return first <= 0x20 || (first | 0x20) == 'j' || (first | 0x20) == 'v';
+}
+
 }  // namespace
 
 bool runsScript(std::string_view address) {
@@ -149,9 +165,17 @@ bool runsScript(std::string_view address) {
 
 std::string_view addressAttribute(std::string_view bytes, std::string& scratch) {
   // Empty, but pointing into `bytes`: callers may copy from it.
-  if (runsScript(bytes)) return bytes.substr(0, 0);
-  if (!needsAddressWork(bytes)) return bytes;
+  if (mayRunScript(bytes) && runsScript(bytes)) return bytes.substr(0, 0);
+  if (!needsWork<false>(bytes)) return bytes;
   return encodeAddress(bytes, scratch);
+}
+
+AddressAndText addressAndText(std::string_view bytes, bool utf8Text, std::string& attributeScratch,
+                              std::string& textScratch) {
+  if (!needsWork<true>(bytes))
+    return {mayRunScript(bytes) && runsScript(bytes) ? bytes.substr(0, 0) : bytes, bytes};
+  return {addressAttribute(bytes, attributeScratch),
+          utf8Text ? utf8ElementText(bytes, textScratch) : elementText(bytes, textScratch)};
 }
 
 std::string_view elementText(std::string_view bytes, std::string& scratch) {

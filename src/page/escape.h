@@ -35,4 +35,17 @@ std::string_view elementText(std::string_view bytes, std::string& scratch);
 // encoding the browser guesses for the page.
 std::string_view utf8ElementText(std::string_view bytes, std::string& scratch);
 
+// An address both as an attribute value and as the text of an element.
+struct AddressAndText {
+  std::string_view attribute;  // as addressAttribute writes it
+  std::string_view text;       // as elementText, or utf8ElementText, writes it
+};
+
+// `bytes`, an address, for a page that shows it as a link's address and as
+// its text (utf8ElementText when `utf8Text`, else elementText): one look at
+// its bytes finds whether either needs anything replaced, as nearly every
+// address needs nothing.
+AddressAndText addressAndText(std::string_view bytes, bool utf8Text, std::string& attributeScratch,
+                              std::string& textScratch);
+
 }  // namespace zuva

@@ -39,9 +39,7 @@ std::string_view TestPageWriter::afterImage() const {
 
 void TestPageWriter::linkEntry(std::string_view link) {
   if (out_.failed()) return;
-  const std::string_view attribute = addressAttribute(link, attributeScratch_);
-  const std::string_view text =
-      utf8Text_ ? utf8ElementText(link, textScratch_) : elementText(link, textScratch_);
+  const auto [attribute, text] = addressAndText(link, utf8Text_, attributeScratch_, textScratch_);
   // A million links make a page of hundreds of megabytes: each block is
   // copied straight into the writer's buffer, with room to spare for the
   // padded copies of the fixed texts.

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "page/linker.h"
 #include "support/bytes.h"
@@ -118,6 +120,43 @@ TEST(Escape, AByteToReplaceIsFoundAtEveryPlaceOfAnyLength) {
       std::string plain(size, 'a');
       std::string scratch;
       EXPECT_EQ(addressAttribute(plain, scratch).data(), plain.data()) << "size " << size;
+    }
+  }
+}
+
+// One look for both places finds what each place's own look finds, at
+// every position of every length up to three blocks, and leaves an address
+// that needs nothing where it is.
+TEST(Escape, AddressAndTextGivesWhatEachPlaceGivesAlone) {
+  std::vector<std::string> addresses;
+  for (const EscapeCase& c : kEscapeCases) addresses.push_back(c.bytes);
+  for (const std::string mark : {"&", "'", "<", "\xC3\xA9", "\xE9", "\x7F"}) {
+    for (size_t size = mark.size(); size <= 48; ++size) {
+      for (size_t at = 0; at + mark.size() <= size; ++at) {
+        std::string address(size, 'a');
+        address.replace(at, mark.size(), mark);
+        addresses.push_back(address);
+      }
+    }
+  }
+  for (size_t size = 0; size <= 48; ++size) addresses.push_back(std::string(size, 'a'));
+  for (const std::string& address : addresses) {
+    for (bool utf8Text : {false, true}) {
+      std::string scratch;
+      std::string attributeScratch = "left over";
+      std::string textScratch = "left over";
+      const AddressAndText both = addressAndText(address, utf8Text, attributeScratch, textScratch);
+      ASSERT_EQ(both.attribute, addressAttribute(address, scratch)) << address << utf8Text;
+      ASSERT_EQ(both.text,
+                utf8Text ? utf8ElementText(address, scratch) : elementText(address, scratch))
+          << address << utf8Text;
+      const bool plain = address.find_first_of("&'<") == std::string::npos &&
+                         std::all_of(address.begin(), address.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+      if (plain && !runsScript(address)) {
+        EXPECT_EQ(both.attribute.data(), address.data()) << address;
+        EXPECT_EQ(both.text.data(), address.data()) << address;
+      }
     }
   }
 }
