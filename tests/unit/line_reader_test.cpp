@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,48 @@ TEST(LineReader, SplitsLinesAtEveryChunkAndBufferSize) {
             << c.name << ", chunk " << chunk << ", buffer " << buffer;
       }
     }
+  }
+}
+
+// The lines of `input`, which holds no Ctrl-Z and starts with no byte-order
+// mark, split the plain way.
+std::vector<std::string> plainLines(const std::string& input) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < input.size()) {
+    size_t nl = input.find('\n', start);
+    std::string line =
+        input.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    if (nl != std::string::npos && !line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = nl == std::string::npos ? input.size() : nl + 1;
+  }
+  return lines;
+}
+
+// Random lines of every length around and past the buffer's, line ends at
+// every place of the buffer, the buffer refilled in the middle of a line:
+// the same lines as the plain split.
+TEST(LineReader, SplitsRandomLinesAsThePlainSplitDoes) {
+  uint32_t state = 20261213;
+  const auto next = [&state](uint32_t n) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) % n;
+  };
+  for (int round = 0; round < 40; ++round) {
+    std::string input;
+    while (input.size() < 3000) {
+      const size_t length = next(4) == 0 ? next(300) : next(70);
+      for (size_t i = 0; i < length; ++i) input += static_cast<char>('a' + next(20));
+      const uint32_t end = next(8);
+      input += end == 0 ? "\r\n" : end == 1 ? "\r" : "\n";
+    }
+    if (round % 2) input.pop_back();  // no line end after the last line
+    const std::vector<std::string> expected = plainLines(input);
+    for (size_t buffer : {4, 63, 64, 65, 100, 129, 1000, 64 * 1024})
+      for (size_t chunk : {1, 13, 64, 700, 5000})
+        ASSERT_EQ(readAllLines(input, chunk, buffer), expected)
+            << "round " << round << ", buffer " << buffer << ", chunk " << chunk;
   }
 }
 
