@@ -9,7 +9,9 @@
 # scratch folder on /dev/shm: generate on 4 MiB of the random ASCII picture,
 # of the bundled example picture (shapes) repeated, and on a little under 4 MiB of the UTF-8 block art and of the colour art
 # (a 256-colour sequence before every character), test on the 1,000,000
-# links (45 MB); every page goes to /dev/null. Needs valgrind.
+# links (45 MB). Generate's pages go to /dev/null; test's to a new file in the
+# scratch folder, as bench/run.sh writes it (a test page to a device or
+# written in place costs a read of its links file more). Needs valgrind.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . bench/lib.sh
@@ -38,4 +40,4 @@ per_mib "generate, 4 MiB ASCII picture" pic4.txt "$bin" -g pic4.txt /dev/null li
 per_mib "generate, 4 MiB ASCII picture with shapes" shapes4.txt "$bin" -g shapes4.txt /dev/null linksshapes.txt
 per_mib "generate, 4 MiB UTF-8 block art" art4.txt "$bin" -g art4.txt /dev/null linksart.txt
 per_mib "generate, 4 MiB colour art" colour4.txt "$bin" -g colour4.txt /dev/null links.txt
-per_mib "test, 1,000,000 links" links1m.txt "$bin" -t /dev/null links1m.txt
+per_mib "test, 1,000,000 links" links1m.txt "$bin" -t test.html links1m.txt
