@@ -230,6 +230,44 @@ run_test-links-changed() { links_change -t page.html links.txt; }
 run_generate-links-changed() { links_change -g picture.txt page.html links.txt; }
 check_test-links-changed() { [ "$(cat page.html)" = old ] && nothing_beside; }
 check_generate-links-changed() { check_test-links-changed; }
+# A shim, shim.so, that adds a line to the file SHIM_APPEND names each time
+# the tool goes back to the start of a file.
+links_grow_shim() {
+  build_shim <<'SHIM'
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <stdio.h>
+#include <stdlib.h>
+int fseek(FILE *file, long offset, int whence) {
+  int (*next)(FILE *, long, int) = (int (*)(FILE *, long, int))dlsym(RTLD_NEXT, "fseek");
+  const char *path = getenv("SHIM_APPEND");
+  FILE *out;
+  if (path && offset == 0 && whence == SEEK_SET && (out = fopen(path, "ab"))) {
+    fputs("http://added.example/\n", out);
+    fclose(out);
+  }
+  return next(file, offset, whence);
+}
+SHIM
+}
+
+# A test page into a pipe cannot be taken back: a links file that gains a
+# line after its check, with enough links that its page would be written in
+# part before the end of the file shows the change, is found before a byte of
+# the page is written.
+run_test-links-grow-page-is-pipe() {
+  links_grow_shim || return
+  { echo '#ignore' && echo '#links' && seq -f 'http://example.com/%g.png' 20000; } >links.txt
+  mkfifo page.fifo
+  timeout 10 cat page.fifo >got &
+  SHIM_APPEND=links.txt LD_PRELOAD=$PWD/shim.so \
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+    timeout 10 "$bin" -t page.fifo links.txt </dev/null >console 2>preload.log
+  echo $? >status
+  wait
+  rm preload.log shim.so
+}
+check_test-links-grow-page-is-pipe() { [ ! -s got ] && nothing_beside; }
 
 # Standard output is the page: refused before a byte of the page is written,
 # whether by its name or through /dev/stdout.
@@ -480,22 +518,7 @@ run_test-links-grow-in-place() {
   local as
   mkdir site && echo old >site/page.html && chmod 666 site/page.html
   cp links.txt site/ && chmod 666 site/links.txt
-  build_shim <<'SHIM' || return
-#define _GNU_SOURCE
-#include <dlfcn.h>
-#include <stdio.h>
-#include <stdlib.h>
-int fseek(FILE *file, long offset, int whence) {
-  int (*next)(FILE *, long, int) = (int (*)(FILE *, long, int))dlsym(RTLD_NEXT, "fseek");
-  const char *path = getenv("SHIM_APPEND");
-  FILE *out;
-  if (path && offset == 0 && whence == SEEK_SET && (out = fopen(path, "ab"))) {
-    fputs("http://added.example/\n", out);
-    fclose(out);
-  }
-  return next(file, offset, whence);
-}
-SHIM
+  links_grow_shim || return
   runs_as_nobody site || return
   # Preloaded by a path from the folder the run is in: nobody may not search
   # the folders above it (a private TMPDIR, as CI gives each step).
@@ -560,6 +583,7 @@ sigprof-while-writing|155|-
 sigxcpu-while-writing|152|-
 two-runs-one-page|1|Could not write page.html file
 test-links-changed|1|Could not read links.txt file
+test-links-grow-page-is-pipe|1|Could not read links.txt file
 generate-links-changed|1|Could not read links.txt file
 page-is-stdout|1|Could not open /dev/stdout file for writing: it is the standard output file
 page-is-stdout-by-name|1|Could not open console file for writing: it is the standard output file
