@@ -8,7 +8,11 @@ namespace zuva {
 
 InputFile InputFile::open(const std::string& path) {
   if (platform::isDirectory(path)) return InputFile(nullptr);
-  return InputFile(std::fopen(path.c_str(), "rb"));
+  FILE* file = std::fopen(path.c_str(), "rb");
+  // The readers ask for large blocks: through a buffer of its own, each read
+  // would be split in two system calls and its last part copied twice.
+  if (file) std::setvbuf(file, nullptr, _IONBF, 0);
+  return InputFile(file);
 }
 
 ReadResult InputFile::read(char* buffer, size_t capacity) {
