@@ -217,10 +217,34 @@ bool applySimpleParameters(std::string_view parameters, CellStyle& style) {
   return true;
 }
 
+// The texts a span's attributes are made of, for each byte value: its
+// decimal digits (a palette index, padded to three bytes) and its two hex
+// digits. Copied whole, they cost a fraction of writing them digit by digit.
+struct ByteTexts {
+  char decimal[256][3] = {};
+  uint8_t decimalSize[256] = {};
+  char hex[256][2] = {};
+  constexpr ByteTexts() {
+    constexpr char kHex[] = "0123456789abcdef";
+    for (unsigned i = 0; i < 256; ++i) {
+      unsigned n = 0;
+      if (i >= 100) decimal[i][n++] = static_cast<char>('0' + i / 100);
+      if (i >= 10) decimal[i][n++] = static_cast<char>('0' + i / 10 % 10);
+      decimal[i][n++] = static_cast<char>('0' + i % 10);
+      decimalSize[i] = static_cast<uint8_t>(n);
+      hex[i][0] = kHex[i >> 4];
+      hex[i][1] = kHex[i & 0xF];
+    }
+  }
+};
+constexpr ByteTexts kByteTexts;
+
 char* writeHex(char* to, uint32_t colour) {
-  static constexpr char kHex[] = "0123456789abcdef";
   *to++ = '#';
-  for (int shift = 20; shift >= 0; shift -= 4) *to++ = kHex[(colour >> shift) & 0xF];
+  for (int shift = 16; shift >= 0; shift -= 8) {
+    std::memcpy(to, kByteTexts.hex[(colour >> shift) & 0xFF], 2);
+    to += 2;
+  }
   return to;
 }
 
@@ -301,12 +325,12 @@ std::string_view styleAttributes(const CellStyle& style, char (&buffer)[kLongest
   if (isPalette(foreground) || isPalette(background) || style.bold) {
     p = append(p, " class='");
     const char* const first = p;
+    // Its three bytes fit: a "'" always comes after a name.
     const auto name = [&p, first](char kind, uint32_t index) {
       if (p != first) *p++ = ' ';
       *p++ = kind;
-      if (index >= 100) *p++ = static_cast<char>('0' + index / 100);
-      if (index >= 10) *p++ = static_cast<char>('0' + index / 10 % 10);
-      *p++ = static_cast<char>('0' + index % 10);
+      std::memcpy(p, kByteTexts.decimal[index], 3);
+      p += kByteTexts.decimalSize[index];
     };
     if (isPalette(foreground)) name('f', foreground & 0xFF);
     if (isPalette(background)) name('b', background & 0xFF);

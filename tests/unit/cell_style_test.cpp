@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -147,6 +148,26 @@ TEST(ApplySequence, RandomSequencesAsThePlainReadingReadsThem) {
     plainApplySequence(sequence, expected);
     ASSERT_TRUE(style == expected) << testing::PrintToString(sequence);
     if (below(50) == 0) style = expected = CellStyle();
+  }
+}
+
+TEST(StyleAttributes, NameEveryPaletteEntryAndWriteEveryByteOfADirectColour) {
+  char buffer[kLongestStyleAttributes];
+  for (uint32_t i = 0; i < 256; ++i) {
+    CellStyle palette;
+    palette.foreground = CellStyle::kPalette | i;
+    palette.background = CellStyle::kPalette | (255 - i);
+    palette.bold = i % 2 == 0;
+    EXPECT_EQ(styleAttributes(palette, buffer), " class='f" + std::to_string(i) + " b" +
+                                                    std::to_string(255 - i) +
+                                                    (palette.bold ? " B'" : "'"));
+    CellStyle direct;
+    direct.foreground = i << 16 | (i ^ 0x5A) << 8 | (255 - i);
+    direct.background = (i ^ 0xA5) << 16 | i;
+    char expected[64];
+    std::snprintf(expected, sizeof expected, " style='color:#%06x;background:#%06x'",
+                  direct.foreground, direct.background);
+    EXPECT_EQ(styleAttributes(direct, buffer), expected);
   }
 }
 
