@@ -109,10 +109,142 @@ void extendedColour(const Group& group, Groups& groups, uint32_t& colour) {
   }
 }
 
+// Applies a parameter that takes no arguments.
+void applyCode(uint32_t p, CellStyle& style) {
+  if (p == 0) {
+    style = CellStyle();
+  } else if (p == 1) {
+    style.bold = true;
+  } else if (p == 22) {
+    style.bold = false;
+  } else if (p == 7) {
+    style.reverse = true;
+  } else if (p == 27) {
+    style.reverse = false;
+  } else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97)) {
+    style.foreground = CellStyle::kPalette | (p >= 90 ? p - 90 + 8 : p - 30);
+  } else if ((p >= 40 && p <= 47) || (p >= 100 && p <= 107)) {
+    style.background = CellStyle::kPalette | (p >= 100 ? p - 100 + 8 : p - 40);
+  } else if (p == 39) {
+    style.foreground = CellStyle::kDefault;
+  } else if (p == 49) {
+    style.background = CellStyle::kDefault;
+  }
+}
+
+// The parameters chafa writes before every cell of 256-colour art,
+// "38;5;n" or "48;5;n" one or more times: each prefix compared whole, each
+// index read as at most three digits. False, with `style` untouched, for
+// anything else, which applySimpleParameters reads.
+bool applyIndexedColours(std::string_view parameters, CellStyle& style) {
+  uint32_t foreground = style.foreground;
+  uint32_t background = style.background;
+  const char* p = parameters.data();
+  const char* const end = p + parameters.size();
+  const auto digit = [](char c) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(c) - '0');
+  };
+  while (true) {
+    if (end - p < 6 || (p[0] != '3' && p[0] != '4') || std::memcmp(p + 1, "8;5;", 4) != 0)
+      return false;
+    const bool isForeground = p[0] == '3';
+    p += 5;
+    uint32_t index = digit(*p++);
+    if (index > 9) return false;
+    for (int more = 0; more < 2 && p != end && digit(*p) <= 9; ++more)
+      index = index * 10 + digit(*p++);
+    if (index > 255) return false;
+    (isForeground ? foreground : background) = CellStyle::kPalette | index;
+    if (p == end) break;
+    if (*p++ != ';') return false;
+  }
+  style.foreground = foreground;
+  style.background = background;
+  return true;
+}
+
+// The parameters of nearly every SGR sequence in text art ("38;5;143",
+// "38;5;221;48;5;100", "0"): only digits and ";", few of them. Reads them
+// in one pass into a small array and applies them as Groups and
+// extendedColour would, at a fraction of their cost (README, speed table).
+// False, with `style` untouched, for any other parameters: those take the
+// full reading.
+bool applySimpleParameters(std::string_view parameters, CellStyle& style) {
+  constexpr size_t kMost = 16;
+  uint32_t values[kMost];
+  size_t n = 0;
+  uint32_t value = kNone;
+  for (const char c : parameters) {
+    if (c == ';') {
+      if (n == kMost - 1) return false;
+      values[n++] = value;
+      value = kNone;
+      continue;
+    }
+    const auto digit = static_cast<uint32_t>(static_cast<unsigned char>(c) - '0');
+    if (digit > 9) return false;
+    // As Groups::next reads a number: large numbers stay large.
+    value = value == kNone ? digit : (value > 100000 ? value : value * 10 + digit);
+  }
+  values[n++] = value;
+  size_t i = 0;
+  while (i < n) {
+    const uint32_t p = valueOr0(values[i++]);
+    if (p != 38 && p != 48 && p != 58) {
+      applyCode(p, style);
+      continue;
+    }
+    // An extended colour: its kind, then its index or its red, green and
+    // blue; a kind of neither takes only itself, and missing arguments
+    // take what is left.
+    if (i == n) break;
+    const uint32_t kind = values[i++];
+    uint32_t colour = kNone;
+    if (kind == 5) {
+      if (i == n) break;
+      const uint32_t index = valueOr0(values[i++]);
+      if (index <= 255) colour = CellStyle::kPalette | index;
+    } else if (kind == 2) {
+      if (n - i < 3) break;
+      uint32_t direct;
+      if (rgb(values[i], values[i + 1], values[i + 2], direct)) colour = direct;
+      i += 3;
+    }
+    if (colour == kNone) continue;
+    if (p == 38) style.foreground = colour;
+    if (p == 48) style.background = colour;
+  }
+  return true;
+}
+
+// The texts a span's attributes are made of, for each byte value: its
+// decimal digits (a palette index, padded to three bytes) and its two hex
+// digits. Copied whole, they cost a fraction of writing them digit by digit.
+struct ByteTexts {
+  char decimal[256][3] = {};
+  uint8_t decimalSize[256] = {};
+  char hex[256][2] = {};
+  constexpr ByteTexts() {
+    constexpr char kHex[] = "0123456789abcdef";
+    for (unsigned i = 0; i < 256; ++i) {
+      unsigned n = 0;
+      if (i >= 100) decimal[i][n++] = static_cast<char>('0' + i / 100);
+      if (i >= 10) decimal[i][n++] = static_cast<char>('0' + i / 10 % 10);
+      decimal[i][n++] = static_cast<char>('0' + i % 10);
+      decimalSize[i] = static_cast<uint8_t>(n);
+      hex[i][0] = kHex[i >> 4];
+      hex[i][1] = kHex[i & 0xF];
+    }
+  }
+};
+constexpr ByteTexts kByteTexts;
+
 char* writeHex(char* to, uint32_t colour) {
-  static constexpr char kHex[] = "0123456789abcdef";
   *to++ = '#';
-  for (int shift = 20; shift >= 0; shift -= 4) *to++ = kHex[(colour >> shift) & 0xF];
+  for (int shift = 16; shift >= 0; shift -= 8) {
+    std::memcpy(to, kByteTexts.hex[(colour >> shift) & 0xFF], 2);
+    to += 2;
+  }
   return to;
 }
 
@@ -138,30 +270,13 @@ uint32_t paletteColour(unsigned index) {
 void applySequence(std::string_view sequence, CellStyle& style) {
   if (sequence.size() < 3 || sequence[1] != '[' || sequence.back() != 'm') return;
   const std::string_view parameters = sequence.substr(2, sequence.size() - 3);
+  if (applyIndexedColours(parameters, style) || applySimpleParameters(parameters, style)) return;
   if (!Groups::wellFormed(parameters)) return;
   Groups groups(parameters);
   Group group;
   while (groups.next(group)) {
     const uint32_t p = valueOr0(group.values[0]);
-    if (p == 0) {
-      style = CellStyle();
-    } else if (p == 1) {
-      style.bold = true;
-    } else if (p == 22) {
-      style.bold = false;
-    } else if (p == 7) {
-      style.reverse = true;
-    } else if (p == 27) {
-      style.reverse = false;
-    } else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97)) {
-      style.foreground = CellStyle::kPalette | (p >= 90 ? p - 90 + 8 : p - 30);
-    } else if ((p >= 40 && p <= 47) || (p >= 100 && p <= 107)) {
-      style.background = CellStyle::kPalette | (p >= 100 ? p - 100 + 8 : p - 40);
-    } else if (p == 39) {
-      style.foreground = CellStyle::kDefault;
-    } else if (p == 49) {
-      style.background = CellStyle::kDefault;
-    } else if (p == 38) {
+    if (p == 38) {
       extendedColour(group, groups, style.foreground);
     } else if (p == 48) {
       extendedColour(group, groups, style.background);
@@ -169,6 +284,8 @@ void applySequence(std::string_view sequence, CellStyle& style) {
       // The underline colour: its arguments are no attributes of their own.
       uint32_t ignored;
       extendedColour(group, groups, ignored);
+    } else {
+      applyCode(p, style);
     }
   }
 }
@@ -208,12 +325,12 @@ std::string_view styleAttributes(const CellStyle& style, char (&buffer)[kLongest
   if (isPalette(foreground) || isPalette(background) || style.bold) {
     p = append(p, " class='");
     const char* const first = p;
+    // Its three bytes fit: a "'" always comes after a name.
     const auto name = [&p, first](char kind, uint32_t index) {
       if (p != first) *p++ = ' ';
       *p++ = kind;
-      if (index >= 100) *p++ = static_cast<char>('0' + index / 100);
-      if (index >= 10) *p++ = static_cast<char>('0' + index / 10 % 10);
-      *p++ = static_cast<char>('0' + index % 10);
+      std::memcpy(p, kByteTexts.decimal[index], 3);
+      p += kByteTexts.decimalSize[index];
     };
     if (isPalette(foreground)) name('f', foreground & 0xFF);
     if (isPalette(background)) name('b', background & 0xFF);

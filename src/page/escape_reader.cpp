@@ -1,5 +1,7 @@
 #include "page/escape_reader.h"
 
+#include <cstdint>
+
 namespace zuva {
 
 namespace {
@@ -26,6 +28,16 @@ SequenceScan scanSequence(std::string_view bytes) {
   const char introducer = seen[1];
   size_t i = 2;
   if (introducer == '[') {
+    // Parameter bytes are the bytes whose high half is 3: eight at a time
+    // while a whole word of them remains, in any byte order.
+    constexpr uint64_t kHighHalves = 0xF0F0F0F0F0F0F0F0;
+    constexpr uint64_t kParameters = 0x3030303030303030;
+    uint64_t word;
+    while (n - i >= sizeof word) {
+      std::memcpy(&word, seen.data() + i, sizeof word);
+      if ((word & kHighHalves) != kParameters) break;
+      i += sizeof word;
+    }
     while (i < n && inRange<0x30, 0x3F>(seen[i])) ++i;
     while (i < n && inRange<0x20, 0x2F>(seen[i])) ++i;
     if (i == n) return cut;

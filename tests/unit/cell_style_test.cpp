@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
 #include <string>
+
+#include "support/sgr.h"
 
 namespace zuva {
 namespace {
@@ -94,6 +98,77 @@ TEST(ApplySequence, ChangesAccumulate) {
   for (const char* s : {"\x1B[31m", "\x1B[44m", "\x1B[1m", "\x1B[39m"}) applySequence(s, style);
   char buffer[kLongestStyleAttributes];
   EXPECT_EQ(styleAttributes(style, buffer), " class='b4 B'");
+}
+
+// Random SGR sequences of every shape, each applied to the style the ones
+// before it left, against the plain reading: the parameters text art writes
+// ("38;5;n", "38;5;n;48;5;m", "38;2;r;g;b"), followed by others, cut short, with empty, large
+// and out-of-range values, many of them, ":" forms, private and
+// intermediate bytes.
+TEST(ApplySequence, RandomSequencesAsThePlainReadingReadsThem) {
+  std::mt19937 random(20261213);
+  const auto below = [&random](unsigned n) { return static_cast<unsigned>(random() % n); };
+  const char* const words[] = {"",   "0",  "1",  "7",   "22",  "27",  "30",   "37",  "39",
+                               "40", "47", "49", "90",  "97",  "100", "107",  "38",  "48",
+                               "58", "5",  "2",  "255", "256", "300", "0255", "999", "99999999999"};
+  const size_t wordCount = sizeof words / sizeof words[0];
+  CellStyle style, expected;
+  for (int round = 0; round < 200000; ++round) {
+    std::string parameters;
+    if (below(40) == 0) parameters += "<=>?"[below(4)];
+    // As chafa writes them, now and then a little off.
+    const unsigned indexed = below(3) == 0 ? 1 + below(3) : 0;
+    for (unsigned k = 0; k < indexed; ++k) {
+      if (k > 0) parameters += ';';
+      parameters += below(2) == 0 ? "38;5;" : "48;5;";
+      parameters += below(20) == 0 ? "0" + std::to_string(below(300)) : std::to_string(below(300));
+    }
+    const unsigned count = indexed > 0     ? (below(10) == 0 ? 1 + below(3) : 0)
+                           : below(8) == 0 ? below(24)
+                                           : below(9);
+    for (unsigned k = 0; k < count; ++k) {
+      if (k > 0 || indexed > 0) parameters += below(12) == 0 ? ':' : ';';
+      switch (below(4)) {
+        case 0:
+          parameters += std::to_string(below(300));
+          break;
+        case 1: {
+          const char* const starts[] = {"38;5;", "48;5;", "38;2;", "48;2;", "38:5:", "48:2::"};
+          parameters += starts[below(6)];
+          parameters += std::to_string(below(270));
+          break;
+        }
+        default:
+          parameters += words[below(wordCount)];
+      }
+    }
+    if (below(60) == 0) parameters += ' ';
+    const std::string sequence = "\x1B[" + parameters + (below(30) == 0 ? "H" : "m");
+    applySequence(sequence, style);
+    plainApplySequence(sequence, expected);
+    ASSERT_TRUE(style == expected) << testing::PrintToString(sequence);
+    if (below(50) == 0) style = expected = CellStyle();
+  }
+}
+
+TEST(StyleAttributes, NameEveryPaletteEntryAndWriteEveryByteOfADirectColour) {
+  char buffer[kLongestStyleAttributes];
+  for (uint32_t i = 0; i < 256; ++i) {
+    CellStyle palette;
+    palette.foreground = CellStyle::kPalette | i;
+    palette.background = CellStyle::kPalette | (255 - i);
+    palette.bold = i % 2 == 0;
+    EXPECT_EQ(styleAttributes(palette, buffer), " class='f" + std::to_string(i) + " b" +
+                                                    std::to_string(255 - i) +
+                                                    (palette.bold ? " B'" : "'"));
+    CellStyle direct;
+    direct.foreground = i << 16 | (i ^ 0x5A) << 8 | (255 - i);
+    direct.background = (i ^ 0xA5) << 16 | i;
+    char expected[64];
+    std::snprintf(expected, sizeof expected, " style='color:#%06x;background:#%06x'",
+                  direct.foreground, direct.background);
+    EXPECT_EQ(styleAttributes(direct, buffer), expected);
+  }
 }
 
 TEST(PaletteClasses, NameEveryEntryOnceForColourAndBackground) {

@@ -65,6 +65,38 @@ TEST(ScanSequence, TellsWholeCutAndNoSequences) {
   }
 }
 
+// A CSI's parameters of every length, every parameter byte at every place
+// in a word, ended by each kind of byte that may follow them.
+TEST(ScanSequence, CsiParametersOfEveryLength) {
+  const std::string parameterBytes = "0123456789:;<=>?";
+  for (size_t length = 0; length <= 40; ++length) {
+    for (size_t shift = 0; shift < parameterBytes.size(); ++shift) {
+      std::string parameters;
+      for (size_t k = 0; k < length; ++k)
+        parameters += parameterBytes[(k + shift) % parameterBytes.size()];
+      const std::string csi = E + "[" + parameters;
+      // Bytes after the end, so that a word may hold it.
+      const std::string after = "0123456789;";
+      const ScanCase cases[] = {
+          {csi + "m" + after, SequenceScan::complete, length + 3},
+          {csi + "@" + after, SequenceScan::complete, length + 3},   // the lowest final byte
+          {csi + "/q" + after, SequenceScan::complete, length + 4},  // the highest intermediate
+          {csi + " 0m" + after, SequenceScan::noSequence, 0},
+          {csi + "\x7F" + after, SequenceScan::noSequence, 0},
+          {csi + "\xB0" + after, SequenceScan::noSequence, 0},  // 0x30 with the top bit set
+          {csi, SequenceScan::incomplete, 0},
+      };
+      for (const ScanCase& c : cases) {
+        const SequenceScan scan = scanSequence(c.bytes);
+        ASSERT_EQ(scan.kind, c.kind) << testing::PrintToString(c.bytes);
+        if (c.kind == SequenceScan::complete) {
+          ASSERT_EQ(scan.length, c.length) << testing::PrintToString(c.bytes);
+        }
+      }
+    }
+  }
+}
+
 // The body of `picture` read as `utf8`, coloured, with every byte below 128
 // ignored but "#" (linked to "L"), read and written in the given sizes.
 std::string colouredBody(const std::string& picture, bool utf8, size_t chunk, size_t buffer,
