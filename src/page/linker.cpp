@@ -40,10 +40,11 @@ constexpr size_t kSlack =
 
 // The byte loop classifies this many bytes at once, one bit each.
 constexpr size_t kByteBlock = 64;
-// A run of ignored bytes is copied kGapCopy bytes at a time, reading and
-// writing up to kGapCopy bytes past its end (an empty run, too, is copied).
+// A run of ignored bytes is copied kGapCopy bytes at a time, writing up to
+// kGapCopy bytes past its end (an empty run, too, is copied) and reading up
+// to kGapCopy - 1 bytes past the block.
 constexpr size_t kGapCopy = 16;
-constexpr size_t kByteBlockPadding = kGapCopy;
+constexpr size_t kByteBlockPadding = kGapCopy - 1;
 // What the byte loop writes past a character (a fixed-size copy of its text,
 // or of a run's bytes) stays in the kSlack the writer's room holds for it.
 constexpr size_t kByteTextCopy = 16;
@@ -339,9 +340,10 @@ char* CharacterLinker::linkByteBlock(const char* block, size_t size, char* p) {
   PickSource source = source_;
   // Writes the ignored bytes from `from` up to `to`: copied as they are,
   // unless one of them is written otherwise ("&nbsp;", "&lt;", "&amp;").
-  const auto writeIgnored = [&](size_t from, size_t to, bool asTheyAre) {
+  // `copyFrom` is `from`, or for an empty run any byte of the block.
+  const auto writeIgnored = [&](size_t from, size_t to, bool asTheyAre, size_t copyFrom) {
     if (asTheyAre) {
-      std::memcpy(p, block + from, kGapCopy);
+      std::memcpy(p, block + copyFrom, kGapCopy);
       for (size_t k = from + kGapCopy; k < to; k += kGapCopy)
         std::memcpy(p + (k - from), block + k, kGapCopy);
       p += to - from;
@@ -358,7 +360,7 @@ char* CharacterLinker::linkByteBlock(const char* block, size_t size, char* p) {
     const uint64_t before = (linked & (~linked + 1)) - 1;  // the bits below the lowest linked one
     const size_t at = lowestBit(linked);
     linked &= linked - 1;
-    writeIgnored(from, at, (rewritten & before) == 0);
+    writeIgnored(from, at, (rewritten & before) == 0, from);
     rewritten &= ~before;
     const TagSpan& tag = tagSpans[picker.pickLink(source)];
     p = copyPadded(p, tags + tag.begin, tag.size);
@@ -367,7 +369,9 @@ char* CharacterLinker::linkByteBlock(const char* block, size_t size, char* p) {
     p += text.linkedSize;
     from = at + 1;
   }
-  writeIgnored(from, size, rewritten == 0);
+  // After a last byte that is linked, the empty run is copied from that
+  // byte, not from past the block.
+  writeIgnored(from, size, rewritten == 0, from - (from == size ? 1 : 0));
   source_ = source;
   return p;
 }
