@@ -14,7 +14,9 @@
 // span whose style is what the SGR sequences before it set (none for the
 // page's own), and no span crosses a line's end; the header of a coloured
 // page holds the class of every palette entry. Each vector check of UTF-8 is
-// held against the plain reading of the picture's bytes.
+// held against the plain reading of the picture's bytes, and the body of a
+// picture read one byte, one character, without escape sequences, against
+// its plain conversion a byte at a time.
 // Input: one byte of buffer sizes, one byte L (its top bit: the picture can
 // be read only once), L bytes of links file, then the picture.
 #include <cstdint>
@@ -303,6 +305,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     joined += zuva::linkLine(lineLinker, lines[i], true);
   }
   check(sink.bytes == joined);
+
+  if (!utf8 && picture.find('\x1B') == std::string::npos) {
+    picks = zuva::PickSource(zuva::PickSource::kInitialState);
+    std::string plain;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (i > 0) plain += "<br>\n";
+      plain += zuva::plainByteConversion(file, lines[i], picks);
+    }
+    check(sink.bytes == plain);
+  }
 
   // Parse: walk the picture characters and find each in the output, drawing
   // the link it must carry from a fresh start of the source.

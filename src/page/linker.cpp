@@ -1,12 +1,18 @@
 #include "page/linker.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <utility>
 
 #include "io/utf8.h"
 #include "page/escape.h"
 #include "page/frame.h"
+
+#if defined(__x86_64__) || defined(_M_X64)
+#include <emmintrin.h>
+#define ZUVA_BYTE_CLASSES_SSE2 1
+#endif
 
 namespace zuva {
 
@@ -31,6 +37,54 @@ constexpr std::string_view kSpanEnd = "</span>";
 // (the tags are followed by kCopyPadding bytes for it).
 constexpr size_t kSlack =
     kCopyPadding + std::max(kBlank.size(), kLongestCharacterReference) + kClose.size();
+
+// The byte loop classifies this many bytes at once, one bit each.
+constexpr size_t kByteBlock = 64;
+// A run of ignored bytes is copied kGapCopy bytes at a time, writing up to
+// kGapCopy bytes past its end (an empty run, too, is copied) and reading up
+// to kGapCopy - 1 bytes past the block.
+constexpr size_t kGapCopy = 16;
+constexpr size_t kByteBlockPadding = kGapCopy - 1;
+// What the byte loop writes past a character (a fixed-size copy of its text,
+// or of a run's bytes) stays in the kSlack the writer's room holds for it.
+constexpr size_t kByteTextCopy = 16;
+static_assert(kGapCopy <= kCopyPadding && kByteTextCopy <= kCopyPadding,
+              "the byte loop's copies stay in the room's slack");
+
+#if ZUVA_BYTE_CLASSES_SSE2
+// The bits of the bytes of the 64 at `block` that equal one of the `count`
+// values at `values`.
+inline uint64_t matchingBytes(const char* block, const uint8_t* values, size_t count) {
+  static_assert(kByteBlock == 64, "four vectors of 16 bytes");
+  const auto* vectors = reinterpret_cast<const __m128i*>(block);
+  const __m128i b0 = _mm_loadu_si128(vectors);
+  const __m128i b1 = _mm_loadu_si128(vectors + 1);
+  const __m128i b2 = _mm_loadu_si128(vectors + 2);
+  const __m128i b3 = _mm_loadu_si128(vectors + 3);
+  __m128i m0 = _mm_setzero_si128(), m1 = m0, m2 = m0, m3 = m0;
+  for (size_t k = 0; k < count; ++k) {
+    const __m128i value = _mm_set1_epi8(static_cast<char>(values[k]));
+    m0 = _mm_or_si128(m0, _mm_cmpeq_epi8(b0, value));
+    m1 = _mm_or_si128(m1, _mm_cmpeq_epi8(b1, value));
+    m2 = _mm_or_si128(m2, _mm_cmpeq_epi8(b2, value));
+    m3 = _mm_or_si128(m3, _mm_cmpeq_epi8(b3, value));
+  }
+  const auto bits = [](__m128i m) { return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(m))}; };
+  return bits(m0) | bits(m1) << 16 | bits(m2) << 32 | bits(m3) << 48;
+}
+#endif
+
+// The index of the lowest set bit of `bits`, which must not be 0.
+inline size_t lowestBit(uint64_t bits) {
+  assert(bits != 0);
+#if defined(__GNUC__) || defined(__clang__)
+  return static_cast<size_t>(__builtin_ctzll(bits));
+#else
+  size_t index = 0;
+  while ((bits & 1) == 0) bits >>= 1, ++index;
+  return index;
+#endif
+}
 
 }  // namespace
 
@@ -86,6 +140,31 @@ CharacterLinker::CharacterLinker(DrawableLinks links, PickSource& source)
   // A linked "<" or "&" comes right before "</a>", where a browser reads it as
   // the character it is; an ignored one could open markup.
   ignoredMarkup_ = links_.isIgnored('<') || links_.isIgnored('&');
+
+  // What the byte loop writes for each byte, and how it tells them apart.
+  size_t ignored = 0;
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    ByteText& text = byteTexts_[b];
+    std::string_view shown(&c, 1);
+    if (c == ' ') shown = kBlank;
+    text = ByteText{};
+    std::memcpy(text.linked, shown.data(), shown.size());
+    std::memcpy(text.linked + shown.size(), kClose.data(), kClose.size());
+    text.linkedSize = static_cast<uint8_t>(shown.size() + kClose.size());
+    if (c == '<') shown = kIgnoredLess;
+    if (c == '&') shown = kIgnoredAmpersand;
+    std::memcpy(text.ignored, shown.data(), shown.size());
+    text.ignoredSize = static_cast<uint8_t>(shown.size());
+    const bool linked = !links_.isIgnored(c);
+    const bool rewritten = !linked && shown.size() != 1;
+    byteClasses_[b] = static_cast<uint8_t>((linked ? 1 : 0) | (rewritten ? 2 : 0));
+    if (!linked && ignored < sizeof ignoredBytes_) ignoredBytes_[ignored] = static_cast<uint8_t>(b);
+    if (!linked) ++ignored;
+    if (rewritten) rewrittenBytes_[rewrittenCount_++] = static_cast<uint8_t>(b);
+  }
+  // With more, the bytes are classified one at a time from byteClasses_.
+  ignoredCount_ = ignored <= sizeof ignoredBytes_ ? ignored : kManyIgnored;
 }
 
 void CharacterLinker::linkEscapedLine(std::string_view bytes, PageWriter& out) {
@@ -136,26 +215,24 @@ void CharacterLinker::linkText(std::string_view bytes, PageWriter& out) {
 void CharacterLinker::linkCharacters(std::string_view bytes, PageWriter& out) {
   if (utf8_) {
     if (ignoredMarkup_)
-      linkCharacters<true, true>(bytes, out);
+      linkUtf8Characters<true>(bytes, out);
     else
-      linkCharacters<true, false>(bytes, out);
+      linkUtf8Characters<false>(bytes, out);
   } else {
-    if (ignoredMarkup_)
-      linkCharacters<false, true>(bytes, out);
-    else
-      linkCharacters<false, false>(bytes, out);
+    linkByteCharacters(bytes, out);
   }
 }
 
-// The hot loop: ask the writer once for room enough for a run of characters
+// The hot loops: ask the writer once for room enough for a run of characters
 // at their longest and fill it directly. A tag longer than the writer's
-// buffer makes the buffer grow to hold it. Read as UTF-8 (`kUtf8`), a
-// well-formed sequence of 2 to 4 bytes is one character, written as its
-// character reference; otherwise, and for every other byte, a byte is one
-// character. A loop of its own for each keeps the other's work out of it
+// buffer makes the buffer grow to hold it.
+
+// Read as UTF-8, a well-formed sequence of 2 to 4 bytes is one character,
+// written as its character reference, and every other byte is one character.
+// A loop of its own for each reading keeps the other's work out of it
 // (README, speed table).
-template <bool kUtf8, bool kIgnoredMarkup>
-void CharacterLinker::linkCharacters(std::string_view bytes, PageWriter& out) {
+template <bool kIgnoredMarkup>
+void CharacterLinker::linkUtf8Characters(std::string_view bytes, PageWriter& out) {
   const size_t widest = longestTag_ + kSlack;
   const size_t run = std::max<size_t>(out.capacity() / widest, 1);
   const char* const tags = openTags_.data();
@@ -169,7 +246,7 @@ void CharacterLinker::linkCharacters(std::string_view bytes, PageWriter& out) {
       const char c = bytes[i];
       uint32_t point = 0;
       size_t length = 0;
-      if (kUtf8 && static_cast<unsigned char>(c) >= 0x80)
+      if (static_cast<unsigned char>(c) >= 0x80)
         length = decodeUtf8(bytes.data() + i, bytes.size() - i, point);
       const bool linked = length > 0 ? !links_.isIgnoredCodePoint(point) : !links_.isIgnored(c);
       if (linked) {
@@ -207,6 +284,96 @@ void CharacterLinker::linkCharacters(std::string_view bytes, PageWriter& out) {
     out.commit(p);
     bytes.remove_prefix(i);
   }
+}
+
+// One byte, one character. On a picture whose background switches between
+// linked and ignored characters at random, a branch on each byte's class
+// would be mispredicted at every other byte; here a block's classes are
+// taken first, as bits, and its runs of ignored bytes are copied whole
+// between the linked bytes found by their bits (README, speed table).
+void CharacterLinker::linkByteCharacters(std::string_view bytes, PageWriter& out) {
+  const size_t widest = longestTag_ + kSlack;
+  const size_t run = std::max<size_t>(out.capacity() / widest, 1);
+  while (!bytes.empty()) {
+    const size_t count = bytes.size() < run ? bytes.size() : run;
+    char* p = out.room(count * widest);
+    size_t i = 0;
+    for (; count - i >= kByteBlock && bytes.size() - i >= kByteBlock + kByteBlockPadding;
+         i += kByteBlock)
+      p = linkByteBlock(bytes.data() + i, kByteBlock, p);
+    // The last bytes, copied where a block may read past them.
+    for (size_t size; i < count; i += size) {
+      size = std::min(count - i, kByteBlock);
+      static_assert(sizeof lastBlock_ >= kByteBlock + kByteBlockPadding, "a block and its padding");
+      std::memcpy(lastBlock_, bytes.data() + i, size);
+      p = linkByteBlock(lastBlock_, size, p);
+    }
+    out.commit(p);
+    bytes.remove_prefix(count);
+  }
+}
+
+char* CharacterLinker::linkByteBlock(const char* block, size_t size, char* p) {
+  static_assert(sizeof(ByteText::linked) == kByteTextCopy, "a linked byte's text is copied whole");
+  assert(size > 0 && size <= kByteBlock);
+  uint64_t linked = 0;
+  uint64_t rewritten = 0;
+#if ZUVA_BYTE_CLASSES_SSE2
+  if (ignoredCount_ != kManyIgnored) {
+    const uint64_t inBlock = size == kByteBlock ? ~uint64_t{0} : (uint64_t{1} << size) - 1;
+    linked = ~matchingBytes(block, ignoredBytes_, ignoredCount_) & inBlock;
+    if (rewrittenCount_ > 0)
+      rewritten = matchingBytes(block, rewrittenBytes_, rewrittenCount_) & inBlock;
+  } else
+#endif
+  {
+    for (size_t k = 0; k < size; ++k) {
+      const uint64_t byteClass = byteClasses_[static_cast<unsigned char>(block[k])];
+      linked |= (byteClass & 1) << k;
+      rewritten |= (byteClass >> 1) << k;
+    }
+  }
+  const char* const tags = openTags_.data();
+  const TagSpan* const tagSpans = tagSpans_.data();
+  const DrawableLinks::Picker picker = links_.picker();
+  // The source's state stays in a register while the block writes bytes.
+  PickSource source = source_;
+  // Writes the ignored bytes from `from` up to `to`: copied as they are,
+  // unless one of them is written otherwise ("&nbsp;", "&lt;", "&amp;").
+  // `copyFrom` is `from`, or for an empty run any byte of the block.
+  const auto writeIgnored = [&](size_t from, size_t to, bool asTheyAre, size_t copyFrom) {
+    if (asTheyAre) {
+      std::memcpy(p, block + copyFrom, kGapCopy);
+      for (size_t k = from + kGapCopy; k < to; k += kGapCopy)
+        std::memcpy(p + (k - from), block + k, kGapCopy);
+      p += to - from;
+      return;
+    }
+    for (size_t k = from; k < to; ++k) {
+      const ByteText& text = byteTexts_[static_cast<unsigned char>(block[k])];
+      std::memcpy(p, text.ignored, sizeof text.ignored);
+      p += text.ignoredSize;
+    }
+  };
+  size_t from = 0;  // the first byte not yet written
+  while (linked != 0) {
+    const uint64_t before = (linked & (~linked + 1)) - 1;  // the bits below the lowest linked one
+    const size_t at = lowestBit(linked);
+    linked &= linked - 1;
+    writeIgnored(from, at, (rewritten & before) == 0, from);
+    rewritten &= ~before;
+    const TagSpan& tag = tagSpans[picker.pickLink(source)];
+    p = copyPadded(p, tags + tag.begin, tag.size);
+    const ByteText& text = byteTexts_[static_cast<unsigned char>(block[at])];
+    std::memcpy(p, text.linked, kByteTextCopy);
+    p += text.linkedSize;
+    from = at + 1;
+  }
+  // After a last byte that is linked, the empty run is copied from that
+  // byte, not from past the block.
+  writeIgnored(from, size, rewritten == 0, from - (from == size ? 1 : 0));
+  source_ = source;
+  return p;
 }
 
 }  // namespace zuva

@@ -140,10 +140,17 @@ class CharacterLinker {
   void endEscapedLine(PageWriter& out);
   // Links a run of characters in the loop made for this picture and links.
   void linkCharacters(std::string_view bytes, PageWriter& out);
-  // A loop of its own for each reading (`kUtf8`), and for links files that
-  // ignore "<" or "&" (`kIgnoredMarkup`), which all others need not ask for.
-  template <bool kUtf8, bool kIgnoredMarkup>
-  void linkCharacters(std::string_view bytes, PageWriter& out);
+  // The UTF-8 reading's loop, one of its own for links files that ignore "<"
+  // or "&" (`kIgnoredMarkup`), which all others need not ask for.
+  template <bool kIgnoredMarkup>
+  void linkUtf8Characters(std::string_view bytes, PageWriter& out);
+  // The loop for one byte, one character: a block of bytes classified at
+  // once, then its runs written without a branch on each byte's class.
+  void linkByteCharacters(std::string_view bytes, PageWriter& out);
+  // Writes the `size` bytes at `block` (at most kByteBlock, followed by
+  // kByteBlockPadding readable bytes) to `p`, which has room for them at
+  // their longest; returns the new end.
+  char* linkByteBlock(const char* block, size_t size, char* p);
   void linkText(std::string_view bytes, PageWriter& out);
   void applyStyle(std::string_view sequence);
   void closeSpan(PageWriter& out);
@@ -185,6 +192,31 @@ class CharacterLinker {
     char text[16] = {};
   };
   Reference references_[64];
+  // What each byte becomes, for the byte loop: `linked` is its text and
+  // "</a>" when linked, `ignored` its text when ignored, both padded for a
+  // fixed-size copy (32 bytes in all, an index shifted).
+  struct alignas(32) ByteText {
+    char linked[16];
+    char ignored[8];
+    uint8_t linkedSize;
+    uint8_t ignoredSize;
+  };
+  ByteText byteTexts_[256];
+  // Bit 0: the byte is linked; bit 1: it is ignored and written otherwise
+  // ("&nbsp;", "&lt;", "&amp;"): rewritten.
+  uint8_t byteClasses_[256] = {};
+  // The ignored bytes, and the rewritten ones, to compare a block of bytes
+  // with where the build has vectors; with more than these, ignoredCount_ is
+  // kManyIgnored and each byte is looked up in byteClasses_ instead.
+  static constexpr size_t kManyIgnored = SIZE_MAX;
+  uint8_t ignoredBytes_[8] = {};
+  size_t ignoredCount_ = 0;
+  uint8_t rewrittenBytes_[3] = {};
+  size_t rewrittenCount_ = 0;
+  // The last bytes of a run, where the byte loop may read past them: what
+  // lies past them (zeroes at first, then bytes of earlier runs) is read but
+  // never written to the page.
+  char lastBlock_[80] = {};
 };
 
 }  // namespace zuva

@@ -11,6 +11,7 @@
 #include "io/utf8.h"
 #include "links/links_reader.h"
 #include "links/string_list.h"
+#include "page/escape.h"
 #include "page/linker.h"
 #include "support/bytes.h"
 #include "testpage/test_page.h"
@@ -72,6 +73,39 @@ inline std::string linkLine(CharacterLinker& linker, std::string_view line, bool
   if (whole) linker.endLine(out);
   out.flush();
   return std::move(sink.bytes);
+}
+
+// The conversion of `line` read one byte, one character, put together the
+// plain way, a byte at a time, with the links drawn from `draws`: what the
+// linker's byte loop must write.
+inline std::string plainByteConversion(const LinksEntries& entries, std::string_view line,
+                                       PickSource& draws) {
+  bool ignored[256] = {};
+  for (size_t i = 0; i < entries.ignoreList.size(); ++i)
+    if (entries.ignoreList[i].size() == 1)
+      ignored[static_cast<unsigned char>(entries.ignoreList[i][0])] = true;
+  const StringList& links = entries.linkList;
+  std::string converted;
+  std::string scratch;
+  for (const char c : line) {
+    const bool linked = !ignored[static_cast<unsigned char>(c)];
+    if (linked) {
+      const size_t index = pickIndex(draws.next(), links.size());
+      converted += "<a href='";
+      if (!links.empty()) converted += addressAttribute(links[index], scratch);
+      converted += "'>";
+    }
+    if (c == ' ')
+      converted += "&nbsp;";
+    else if (!linked && c == '<')
+      converted += "&lt;";
+    else if (!linked && c == '&')
+      converted += "&amp;";
+    else
+      converted += c;
+    if (linked) converted += "</a>";
+  }
+  return converted;
 }
 
 // A whole line into `line`; false at the end of the input or on a read error.

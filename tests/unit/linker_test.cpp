@@ -211,5 +211,100 @@ TEST(CharacterLinker, TagsOfEveryLengthComeOutWholeInAnyWriter) {
   }
 }
 
+// The byte loop classifies blocks of bytes at once, by comparing them with
+// the ignored bytes where there are few and from a table where there are
+// many, and copies runs of ignored bytes whole: held against the plain
+// conversion for every length around the block size, runs that cross blocks,
+// rewritten bytes (an ignored blank, "<", "&") anywhere, and pieces and
+// writers that cut the line anywhere.
+struct ByteLoopCase {
+  const char* name;
+  std::vector<std::string> ignore;
+  std::string alphabet;  // the picture's characters, drawn at random
+};
+
+const ByteLoopCase kByteLoopCases[] = {
+    {"one ignored byte", {"~"}, "~#+*X=%@"},
+    {"ignored and rewritten bytes", {"~", " ", "<", "&"}, "~ <&#\xE9'"},
+    {"linked blank, < and &", {"~"}, "~ <&#"},
+    {"eight ignored bytes", {"a", "b", "c", "d", "e", "f", "g", " "}, "abcdefg h<&"},
+    {"nine ignored bytes", {"a", "b", "c", "d", "e", "f", "g", "h", "&"}, "abcdefghi&<\xFF"},
+    {"nothing ignored", {}, "ab <"},
+    {"ignored NUL and high bytes",
+     {std::string("\0", 1), "\x80", "\xFF"},
+     std::string("\0\x80\xFF\x7Fz ", 6)},
+};
+
+// `size` characters of `alphabet`: random, or (`runs`) in runs of random
+// length up to 150, each of one character.
+std::string drawnLine(const std::string& alphabet, size_t size, bool runs, uint32_t seed) {
+  PickSource random(seed);
+  std::string line;
+  while (line.size() < size) {
+    const char c = alphabet[static_cast<size_t>(random.next()) % alphabet.size()];
+    const size_t length = runs ? 1 + static_cast<size_t>(random.next()) % 150 : 1;
+    line.append(std::min(length, size - line.size()), c);
+  }
+  return line;
+}
+
+// Converts `line` cut into pieces of `piece` bytes in a writer of
+// `capacity`, and checks it against the plain conversion and the draws. Each
+// piece is handed over in memory of its exact size, where a sanitizer sees
+// any read past it.
+void expectPlainConversion(const LinksEntries& entries, const std::string& line, size_t piece,
+                           size_t capacity, const std::string& what) {
+  PickSource source(PickSource::kInitialState), draws(PickSource::kInitialState);
+  CharacterLinker linker(drawableLinks(entries), source);
+  StringSink sink;
+  PageWriter out(sink, capacity);
+  for (size_t at = 0; at < line.size(); at += piece) {
+    const std::string_view bytes = std::string_view(line).substr(at, piece);
+    const std::vector<char> exact(bytes.begin(), bytes.end());
+    linker.linkLine(std::string_view(exact.data(), exact.size()), out);
+  }
+  ASSERT_TRUE(out.flush());
+  ASSERT_EQ(sink.bytes, plainByteConversion(entries, line, draws)) << what;
+  ASSERT_EQ(source.next(), draws.next()) << what << ": wrong number of draws";
+}
+
+TEST(CharacterLinker, ByteLoopWritesWhatThePlainConversionWrites) {
+  const StringList links = listOf({"http://x/1", "http://x/22'&", "http://x/333"});
+  for (const ByteLoopCase& c : kByteLoopCases) {
+    const LinksEntries entries{listOf(c.ignore), links};
+    for (size_t size = 0; size <= 200; ++size)
+      for (bool runs : {false, true}) {
+        const std::string line = drawnLine(c.alphabet, size, runs, static_cast<uint32_t>(size));
+        expectPlainConversion(entries, line, line.size() + 1, PageWriter::kDefaultCapacity,
+                              std::string(c.name) + ", " + std::to_string(size) + " bytes" +
+                                  (runs ? " in runs" : ""));
+      }
+    for (bool runs : {false, true}) {
+      const std::string line = drawnLine(c.alphabet, 5000, runs, 7);
+      for (size_t piece : {1, 15, 16, 63, 64, 65, 79, 80, 1000})
+        for (size_t capacity : {size_t{1}, size_t{100}, size_t{1000}, PageWriter::kDefaultCapacity})
+          expectPlainConversion(entries, line, piece, capacity,
+                                std::string(c.name) + ", pieces of " + std::to_string(piece) +
+                                    ", capacity " + std::to_string(capacity) +
+                                    (runs ? ", in runs" : ""));
+    }
+  }
+}
+
+TEST(CharacterLinker, ByteLoopRewritesIgnoredBytesAtEveryOffset) {
+  const LinksEntries entries{listOf({"~", " ", "<", "&"}), listOf({"L1", "L2"})};
+  for (const char* background : {"~", "#", "~#", "~~#"})
+    for (char rewritten : {' ', '<', '&'})
+      for (size_t at = 0; at < 140; ++at) {
+        std::string line;
+        while (line.size() < 140) line += background;
+        line.resize(140);
+        line[at] = rewritten;
+        expectPlainConversion(entries, line, line.size(), PageWriter::kDefaultCapacity,
+                              std::string("background ") + background + ", '" + rewritten +
+                                  "' at " + std::to_string(at));
+      }
+}
+
 }  // namespace
 }  // namespace zuva
