@@ -236,7 +236,10 @@ void CharacterLinker::linkUtf8Characters(std::string_view bytes, PageWriter& out
   const size_t widest = longestTag_ + kSlack;
   const size_t run = std::max<size_t>(out.capacity() / widest, 1);
   const char* const tags = openTags_.data();
+  const TagSpan* const tagSpans = tagSpans_.data();
   const DrawableLinks::Picker picker = links_.picker();
+  // The source's state stays in a register while the loop writes bytes.
+  PickSource source = source_;
   while (!bytes.empty()) {
     // Characters starting in the first `count` bytes; the last may end past them.
     const size_t count = bytes.size() < run ? bytes.size() : run;
@@ -250,7 +253,7 @@ void CharacterLinker::linkUtf8Characters(std::string_view bytes, PageWriter& out
         length = decodeUtf8(bytes.data() + i, bytes.size() - i, point);
       const bool linked = length > 0 ? !links_.isIgnoredCodePoint(point) : !links_.isIgnored(c);
       if (linked) {
-        const TagSpan& tag = tagSpans_[picker.pickLink(source_)];
+        const TagSpan& tag = tagSpans[picker.pickLink(source)];
         p = copyPadded(p, tags + tag.begin, tag.size);
       }
       if (length > 0) {
@@ -284,6 +287,7 @@ void CharacterLinker::linkUtf8Characters(std::string_view bytes, PageWriter& out
     out.commit(p);
     bytes.remove_prefix(i);
   }
+  source_ = source;
 }
 
 // One byte, one character. On a picture whose background switches between
