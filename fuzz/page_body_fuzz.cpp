@@ -32,10 +32,10 @@
 #include "page/page_body.h"
 #include "page/page_writer.h"
 #include "page/picture_text.h"
-#include "reference_escapes.h"
 #include "reference_lines.h"
 #include "support/bytes.h"
 #include "support/links.h"
+#include "support/reference_escapes.h"
 
 namespace {
 

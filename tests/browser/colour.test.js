@@ -251,7 +251,7 @@ async function main() {
     c.runTool(bin, ['-g', p.name, p.name + '.html', p.name + '.links'], dir);
   }
   const server = await c.serve(dir);
-  const browser = which === 'firefox' ? await c.openFirefox() : await c.openChromium();
+  const browser = await c.openBrowser(which);
   let passed = 0;
   let failed = 0;
   try {
@@ -259,14 +259,8 @@ async function main() {
       await browser.page.goto(server.base + p.name + '.html', { timeout: 30000 });
       // The pictures are UTF-8 or ASCII; Latin-1 art is left to the other checks.
       const errors = checkPage(p.name, p.bytes.toString('utf8'), await browser.page.evaluate(readCells), p.gridOnly, p.ignored);
-      if (errors.length) {
-        failed++;
-        console.log(`FAIL ${which} ${p.name}:\n  ` + errors.slice(0, 12).join('\n  ') +
-          (errors.length > 12 ? `\n  ... ${errors.length - 12} more` : ''));
-      } else {
-        passed++;
-        console.log(`ok ${which} ${p.name}: every cell as the terminal shows it`);
-      }
+      if (c.reportErrors(which, p.name, errors, `${p.name}: every cell as the terminal shows it`)) passed++;
+      else failed++;
     }
   } finally {
     await browser.close();
@@ -276,6 +270,4 @@ async function main() {
   return { passed, failed };
 }
 
-// Nothing here may wait without end: a browser that hangs fails the check.
-setTimeout(() => { console.log('FAIL: no result within 150 s'); process.exit(1); }, 150000).unref();
-c.runCheck(main);
+c.runCheck(main, 150);

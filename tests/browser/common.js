@@ -329,12 +329,34 @@ async function settledRuns(page, runs = 0, timeout = 60000) {
 }
 
 // Runs a check's async main; prints the counts it returns and exits with the
-// outcome, or fails on anything thrown.
-function runCheck(main) {
+// outcome, or fails on anything thrown. With `seconds`, a check that has not
+// ended by then fails: nothing may wait without end, and a browser that hangs
+// fails the check.
+function runCheck(main, seconds) {
+  if (seconds) {
+    setTimeout(() => { console.log(`FAIL: no result within ${seconds} s`); process.exit(1); }, seconds * 1000).unref();
+  }
   main().then(({ passed, failed }) => {
     console.log(`${passed} passed, ${failed} failed`);
     process.exit(failed ? 1 : 0);
   }, (e) => { console.log('FAIL: ' + (e && e.stack || e)); process.exit(1); });
+}
+
+// Prints what a check found on one page, `label`: "ok" and `okLine`, or
+// FAIL and the first of its errors. True when there were none.
+function reportErrors(which, label, errors, okLine) {
+  if (errors.length) {
+    console.log(`FAIL ${which} ${label}:\n  ` + errors.slice(0, 12).join('\n  ') +
+      (errors.length > 12 ? `\n  ... ${errors.length - 12} more` : ''));
+    return false;
+  }
+  console.log(`ok ${which} ${okLine}`);
+  return true;
+}
+
+// The browser a check was asked for (`which`: "firefox", or Chromium).
+function openBrowser(which) {
+  return which === 'firefox' ? openFirefox() : openChromium();
 }
 
 // A headless browser with one page, for checks that run in Chromium and in
@@ -365,7 +387,7 @@ async function openFirefox() {
 }
 
 module.exports = {
-  openChromium, openFirefox,
+  openChromium, openFirefox, openBrowser, reportErrors,
   SKIP, skipOrFail, launch, runTool, parseLinks, pictureRows, makePicker, makePng, serve,
   setUp, teardown, runCheck, AWKWARD_ADDRESSES, runsScript, expectedHref, openWatched, strayMarkup, hoverEveryLink,
   measureGrid, loadPlaywright, chromiumPath, settledRuns,

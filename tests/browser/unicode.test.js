@@ -109,21 +109,15 @@ async function main() {
   fs.writeFileSync(path.join(dir, 'links.txt'), LINKS_FILE);
   c.runTool(bin, ['-g', 'picture.txt', 'page.html', 'links.txt'], dir);
   const server = await c.serve(dir);
-  const browser = which === 'firefox' ? await c.openFirefox() : await c.openChromium();
+  const browser = await c.openBrowser(which);
   let passed = 0;
   let failed = 0;
   try {
     for (const url of [server.base + 'page.html', 'file://' + path.join(dir, 'page.html')]) {
       await browser.page.goto(url, { timeout: 30000 });
       const errors = check(await browser.page.evaluate(readCharacters));
-      if (errors.length) {
-        failed++;
-        console.log(`FAIL ${which} ${url}:\n  ` + errors.slice(0, 12).join('\n  ') +
-          (errors.length > 12 ? `\n  ... ${errors.length - 12} more` : ''));
-      } else {
-        passed++;
-        console.log(`ok ${which} ${url.split(':')[0]}: ${ROWS.length} rows of Unicode art, one link per character`);
-      }
+      if (c.reportErrors(which, url, errors, `${url.split(':')[0]}: ${ROWS.length} rows of Unicode art, one link per character`)) passed++;
+      else failed++;
     }
   } finally {
     await browser.close();
@@ -133,6 +127,4 @@ async function main() {
   return { passed, failed };
 }
 
-// Nothing here may wait without end: a browser that hangs fails the check.
-setTimeout(() => { console.log('FAIL: no result within 150 s'); process.exit(1); }, 150000).unref();
-c.runCheck(main);
+c.runCheck(main, 150);

@@ -448,5 +448,4 @@ async function main() {
   return { passed, failed };
 }
 
-setTimeout(() => { console.log('FAIL: no result within 280 s'); process.exit(1); }, 280000).unref();
-c.runCheck(main);
+c.runCheck(main, 280);

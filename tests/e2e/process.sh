@@ -196,43 +196,10 @@ build_shim() {
   rm shim.c
 }
 
-# The links file changes between its two reads: a shim, preloaded, rewrites
-# it when the tool goes back to its start.
-links_change() {
-  build_shim <<'SHIM' || return
-#define _GNU_SOURCE
-#include <dlfcn.h>
-#include <stdio.h>
-#include <stdlib.h>
-int fseek(FILE *file, long offset, int whence) {
-  int (*next)(FILE *, long, int) = (int (*)(FILE *, long, int))dlsym(RTLD_NEXT, "fseek");
-  const char *path = getenv("SHIM_REWRITE");
-  FILE *out;
-  if (path && offset == 0 && whence == SEEK_SET && (out = fopen(path, "wb"))) {
-    fputs("an entry before any keyword\n#ignore\n#links\n", out);
-    fclose(out);
-  }
-  return next(file, offset, whence);
-}
-SHIM
-  echo old >page.html
-  # A sanitizer's runtime wants to be the first library; the shim comes first.
-  # `timeout` gets the shim too: a 64-bit one, for a 32-bit shim, says so on
-  # standard error.
-  SHIM_REWRITE=links.txt LD_PRELOAD=$PWD/shim.so \
-    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
-    timeout 10 "$bin" "$@" </dev/null >console 2>preload.log
-  echo $? >status
-  rm preload.log
-  rm shim.so
-}
-run_test-links-changed() { links_change -t page.html links.txt; }
-run_generate-links-changed() { links_change -g picture.txt page.html links.txt; }
-check_test-links-changed() { [ "$(cat page.html)" = old ] && nothing_beside; }
-check_generate-links-changed() { check_test-links-changed; }
-# A shim, shim.so, that adds a line to the file SHIM_APPEND names each time
-# the tool goes back to the start of a file.
-links_grow_shim() {
+# A shim, shim.so, to preload: each time the tool goes back to the start of
+# a file, it writes SHIM_TEXT to the file SHIM_FILE, opened with SHIM_MODE
+# ("wb" rewrites it, "ab" adds to it).
+links_shim() {
   build_shim <<'SHIM'
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -240,32 +207,54 @@ links_grow_shim() {
 #include <stdlib.h>
 int fseek(FILE *file, long offset, int whence) {
   int (*next)(FILE *, long, int) = (int (*)(FILE *, long, int))dlsym(RTLD_NEXT, "fseek");
-  const char *path = getenv("SHIM_APPEND");
+  const char *path = getenv("SHIM_FILE"), *mode = getenv("SHIM_MODE"), *text = getenv("SHIM_TEXT");
   FILE *out;
-  if (path && offset == 0 && whence == SEEK_SET && (out = fopen(path, "ab"))) {
-    fputs("http://added.example/\n", out);
+  if (path && mode && text && offset == 0 && whence == SEEK_SET && (out = fopen(path, mode))) {
+    fputs(text, out);
     fclose(out);
   }
   return next(file, offset, whence);
 }
 SHIM
 }
+# What the shim rewrites a links file to, and what it adds to one.
+not_links=$'an entry before any keyword\n#ignore\n#links\n'
+one_more_link=$'http://added.example/\n'
+
+# Runs the tool ($@: its arguments) with the shim preloaded, and removes the
+# shim. A sanitizer's runtime wants to be the first library; the shim comes
+# first. `timeout` gets the shim too: a 64-bit one, for a 32-bit shim, says
+# so on standard error.
+run_shimmed() {
+  LD_PRELOAD=$PWD/shim.so ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+    timeout 10 "$bin" "$@" </dev/null >console 2>preload.log
+  echo $? >status
+  rm preload.log shim.so
+}
+
+# The links file changes between its two reads: the shim rewrites it when
+# the tool goes back to its start.
+links_change() {
+  links_shim || return
+  echo old >page.html
+  SHIM_FILE=links.txt SHIM_MODE=wb SHIM_TEXT=$not_links run_shimmed "$@"
+}
+run_test-links-changed() { links_change -t page.html links.txt; }
+run_generate-links-changed() { links_change -g picture.txt page.html links.txt; }
+check_test-links-changed() { [ "$(cat page.html)" = old ] && nothing_beside; }
+check_generate-links-changed() { check_test-links-changed; }
 
 # A test page into a pipe cannot be taken back: a links file that gains a
 # line after its check, with enough links that its page would be written in
 # part before the end of the file shows the change, is found before a byte of
 # the page is written.
 run_test-links-grow-page-is-pipe() {
-  links_grow_shim || return
+  links_shim || return
   { echo '#ignore' && echo '#links' && seq -f 'http://example.com/%g.png' 20000; } >links.txt
   mkfifo page.fifo
   timeout 10 cat page.fifo >got &
-  SHIM_APPEND=links.txt LD_PRELOAD=$PWD/shim.so \
-    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
-    timeout 10 "$bin" -t page.fifo links.txt </dev/null >console 2>preload.log
-  echo $? >status
+  SHIM_FILE=links.txt SHIM_MODE=ab SHIM_TEXT=$one_more_link run_shimmed -t page.fifo links.txt
   wait
-  rm preload.log shim.so
 }
 check_test-links-grow-page-is-pipe() { [ ! -s got ] && nothing_beside; }
 
@@ -518,13 +507,13 @@ run_test-links-grow-in-place() {
   local as
   mkdir site && echo old >site/page.html && chmod 666 site/page.html
   cp links.txt site/ && chmod 666 site/links.txt
-  links_grow_shim || return
+  links_shim || return
   runs_as_nobody site || return
   # Preloaded by a path from the folder the run is in: nobody may not search
   # the folders above it (a private TMPDIR, as CI gives each step).
   cp shim.so site/
   chmod 555 site
-  (cd site && SHIM_APPEND=links.txt LD_PRELOAD=./shim.so \
+  (cd site && SHIM_FILE=links.txt SHIM_MODE=ab SHIM_TEXT=$one_more_link LD_PRELOAD=./shim.so \
     ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
     timeout 10 "${as[@]}" "$bin" -t page.html links.txt </dev/null >../console 2>/dev/null)
   echo $? >status

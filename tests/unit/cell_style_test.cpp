@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "support/sgr.h"
+#include "support/reference_escapes.h"
 
 namespace zuva {
 namespace {
@@ -112,7 +112,23 @@ TEST(ApplySequence, RandomSequencesAsThePlainReadingReadsThem) {
                                "40", "47", "49", "90",  "97",  "100", "107",  "38",  "48",
                                "58", "5",  "2",  "255", "256", "300", "0255", "999", "99999999999"};
   const size_t wordCount = sizeof words / sizeof words[0];
-  CellStyle style, expected;
+  // The plain reading's style as applySequence keeps it.
+  const auto asCellStyle = [](const reference::Style& plain) {
+    const auto colour = [](long c) {
+      return c < 0 ? CellStyle::kDefault
+             : c >= reference::kEntry
+                 ? CellStyle::kPalette | static_cast<uint32_t>(c - reference::kEntry)
+                 : static_cast<uint32_t>(c);
+    };
+    CellStyle style;
+    style.foreground = colour(plain.foreground);
+    style.background = colour(plain.background);
+    style.bold = plain.bold;
+    style.reverse = plain.reverse;
+    return style;
+  };
+  CellStyle style;
+  reference::Style expected;
   for (int round = 0; round < 200000; ++round) {
     std::string parameters;
     if (below(40) == 0) parameters += "<=>?"[below(4)];
@@ -145,9 +161,12 @@ TEST(ApplySequence, RandomSequencesAsThePlainReadingReadsThem) {
     if (below(60) == 0) parameters += ' ';
     const std::string sequence = "\x1B[" + parameters + (below(30) == 0 ? "H" : "m");
     applySequence(sequence, style);
-    plainApplySequence(sequence, expected);
-    ASSERT_TRUE(style == expected) << testing::PrintToString(sequence);
-    if (below(50) == 0) style = expected = CellStyle();
+    reference::applySgr(sequence, expected);
+    ASSERT_TRUE(style == asCellStyle(expected)) << testing::PrintToString(sequence);
+    if (below(50) == 0) {
+      style = CellStyle();
+      expected = reference::Style();
+    }
   }
 }
 

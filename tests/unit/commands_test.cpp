@@ -137,31 +137,22 @@ TEST(Commands, ALinksFileThatChangedBetweenItsReadsIsAReadError) {
                 PageResult::linksReadFailed);
       EXPECT_FALSE(started);
     }
-    {
+    // The test page too, where a failed body would stay in the page; a page
+    // written to a new file first lets the body find the change, and its new
+    // file is dropped.
+    for (bool checkBeforeStart : {true, false}) {
       ChangingSource source(kFirst, c.then);
       LinksFile links(source, true);
       ASSERT_EQ(links.readFirst(), LinksResult::ok);
       StringSink page;
       bool started = false;
-      // The test page too, where a failed body would stay in the page.
-      TestPage content(links, true);
+      TestPage content(links, checkBeforeStart);
       EXPECT_EQ(writeWholePage(content, page, [&] { return started = true; }),
                 PageResult::linksReadFailed);
-      EXPECT_FALSE(started);
-      EXPECT_EQ(page.bytes, "");
-    }
-    {
-      ChangingSource source(kFirst, c.then);
-      LinksFile links(source, true);
-      ASSERT_EQ(links.readFirst(), LinksResult::ok);
-      StringSink page;
-      bool started = false;
-      // A page written to a new file first: the body finds the change, and
-      // its new file is dropped.
-      TestPage content(links, false);
-      EXPECT_EQ(writeWholePage(content, page, [&] { return started = true; }),
-                PageResult::linksReadFailed);
-      EXPECT_TRUE(started);
+      EXPECT_EQ(started, !checkBeforeStart);
+      if (checkBeforeStart) {
+        EXPECT_EQ(page.bytes, "");
+      }
     }
   }
 }

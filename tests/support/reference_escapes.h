@@ -1,6 +1,6 @@
 // A second, deliberately plain reading of escape sequences and the colours
-// SGR sets, over whole lines, for the fuzz targets to hold the streaming
-// reader and the page against.
+// SGR sets, over whole lines, for the fuzz targets and the unit tests to hold
+// the streaming reader, applySequence and the page against.
 #pragma once
 
 #include <cstdint>
