@@ -6,7 +6,19 @@
 # command of the .zip's README.txt in the unpacked .zip. The Wine prefix goes
 # when the step ends.
 set -euo pipefail
+script=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
 cd "$(dirname "$0")/.."
+
+# Debian's Wine starts without a preloader, and maps each Windows process's
+# shared user data at one fixed address, where the randomized start of the
+# heap now and then already lies: that process then fails to start ("failed
+# to map the shared user data"): an end-to-end case or its pause failed at
+# random, in about one run of this step in fifteen. Without address space
+# randomization the address is always free, so the whole step runs without
+# it, where the system lets a process ask for that.
+if [ -z "${ZUVA_FIXED_LAYOUT:-}" ] && setarch "$(uname -m)" --addr-no-randomize true 2>/dev/null; then
+  ZUVA_FIXED_LAYOUT=1 exec setarch "$(uname -m)" --addr-no-randomize bash "$script" "$@"
+fi
 
 . .ci/lib.sh
 # groff renders the manual page for the .zip.
