@@ -456,7 +456,11 @@
   // for the images, its links open in a new tab (the parser moves both into
   // the page's head), and its rows never wrap: they scroll, or scale to the
   // preview's width. The download keeps the page's own bytes.
+  let previewId = 0;
   async function preview() {
+    // A later call (the other view, the images switched) may finish its read
+    // first: only the latest call's copy is shown.
+    const mine = ++previewId;
     const page = shown;
     const images = $('load-images').checked;
     const fit = $('fit').getAttribute('aria-pressed') === 'true';
@@ -467,7 +471,7 @@
       return;
     }
     const text = pageDecoder.decode(await page.blob.arrayBuffer());
-    if (shown !== page) return;
+    if (mine !== previewId || shown !== page) return;
     const reported = page.command === 'test' && images;
     // Parsed here, when needed, as data only: nothing in it runs, nothing is fetched.
     const doc = fit || reported ? new DOMParser().parseFromString(text, 'text/html') : null;
