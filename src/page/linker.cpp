@@ -115,7 +115,9 @@ void DrawableLinks::linkEntry(std::string_view entry) {
   if (seen_ > linkCount_ || nextValue_ == kValues ||
       pickIndex(static_cast<int>(nextValue_), linkCount_) != index)
     return;
-  const auto drawableIndex = static_cast<uint32_t>(drawable_.size());
+  // At most one drawable link per value.
+  static_assert(kValues <= 65536, "a drawable link's index fits the table's entries");
+  const auto drawableIndex = static_cast<uint16_t>(drawable_.size());
   drawable_.append(entry);
   while (nextValue_ < kValues && pickIndex(static_cast<int>(nextValue_), linkCount_) == index)
     linkForValue_[nextValue_++] = drawableIndex;

@@ -67,7 +67,7 @@ class DrawableLinks : public LinksVisitor {
   // address stays in a register however many bytes the loop writes.
   class Picker {
    public:
-    explicit Picker(const uint32_t* linkForValue) : linkForValue_(linkForValue) {}
+    explicit Picker(const uint16_t* linkForValue) : linkForValue_(linkForValue) {}
     // The entry of `drawable` that the value `r`, from 0 to 32767, selects
     // (when complete and not empty).
     uint32_t linkFor(int r) const { return linkForValue_[r]; }
@@ -76,7 +76,7 @@ class DrawableLinks : public LinksVisitor {
     uint32_t pickLink(PickSource& source) const { return linkFor(source.next()); }
 
    private:
-    const uint32_t* linkForValue_;
+    const uint16_t* linkForValue_;
   };
   Picker picker() const { return Picker(linkForValue_.data()); }
 
@@ -90,8 +90,9 @@ class DrawableLinks : public LinksVisitor {
   std::vector<uint64_t> ignoredPoints_;
   StringList drawable_;
   // A lookup instead of a multiplication in double precision and a
-  // conversion for every linked character (README, speed table).
-  std::vector<uint32_t> linkForValue_;
+  // conversion for every linked character, in entries of two bytes, which
+  // halve the cache lines its random lookups touch (README, speed table).
+  std::vector<uint16_t> linkForValue_;
 };
 
 // Links the characters of picture lines, drawing from `source`, which must
