@@ -243,6 +243,7 @@
   let shown = null; // the page shown: { blob, name, command, links }, or null
   let liveTimer = null;
   let reads = 0; // files being read
+  let showing = 0; // pages being put in place: their copy check and preview
   let changedDuringRun = false;
   let pageUrl = null;
 
@@ -276,8 +277,9 @@
   const links = makeInput('links', () => changed(links));
 
   // The page is busy (`data-busy`) while a run is under way, a file is being
-  // read or a run is about to start by itself; the output area only while a
-  // run is under way. The buttons say whether a click would start a run.
+  // read, a finished run's page is being put in place (the Copy button it
+  // may add moves what lies below) or a run is about to start by itself; the
+  // output area only while a run is under way. The buttons say whether a click would start a run.
   function updateBusy() {
     const running = run !== null;
     for (const id of ['generate', 'test']) {
@@ -289,7 +291,7 @@
     if (!running) $('working-note').textContent = '';
     if (running) $('output').setAttribute('aria-busy', 'true');
     else $('output').removeAttribute('aria-busy');
-    if (running || reads > 0 || liveTimer !== null) document.body.dataset.busy = 'true';
+    if (running || reads > 0 || showing > 0 || liveTimer !== null) document.body.dataset.busy = 'true';
     else delete document.body.dataset.busy;
   }
 
@@ -393,8 +395,20 @@
   const canCopy = window.isSecureContext && !!navigator.clipboard && typeof navigator.clipboard.writeText === 'function';
 
   // Shows `page` (null for none) in the preview, the download and new-tab
-  // links and the copy button.
+  // links and the copy button; the page is busy until all of them stand.
   async function showPage(page) {
+    showing++;
+    updateBusy();
+    try {
+      await putInPlace(page);
+    } finally {
+      showing--;
+      updateBusy();
+    }
+  }
+
+  // What showPage does, without the busy count.
+  async function putInPlace(page) {
     shown = page;
     document.body.classList.remove('out-of-date');
     $('out-of-date').hidden = true;
