@@ -10,9 +10,9 @@ script=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
 cd "$(dirname "$0")/.."
 
 # Debian's Wine starts without a preloader, and maps each Windows process's
-# shared user data at one fixed address, where the randomized start of the
-# heap now and then already lies: that process then fails to start ("failed
-# to map the shared user data"): an end-to-end case or its pause failed at
+# shared user data at one fixed address, where the randomized layout now and
+# then has already put something: that process then never starts ("failed to
+# map the shared user data"), and an end-to-end case or its pause failed at
 # random, in about one run of this step in fifteen. Without address space
 # randomization the address is always free, so the whole step runs without
 # it, where the system lets a process ask for that.

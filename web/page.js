@@ -277,9 +277,10 @@
   const links = makeInput('links', () => changed(links));
 
   // The page is busy (`data-busy`) while a run is under way, a file is being
-  // read, a finished run's page is being put in place (the Copy button it
-  // may add moves what lies below) or a run is about to start by itself; the
-  // output area only while a run is under way. The buttons say whether a click would start a run.
+  // read, a finished run's page is being put in place (the Copy button or
+  // note it adds moves what lies below) or a run is about to start by
+  // itself; the output area only while a run is under way. The buttons say
+  // whether a click would start a run.
   function updateBusy() {
     const running = run !== null;
     for (const id of ['generate', 'test']) {
