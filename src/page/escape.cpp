@@ -134,15 +134,6 @@ bool startsWithScheme(std::string_view address, size_t pos, std::string_view sch
   return true;
 }
 
-// Whether the first byte of `address` may start a scheme that runs script:
-// a blank or control byte before it, or its first letter. Nearly every
-// address starts with a byte that cannot, and this one look settles it.
-bool mayRunScript(std::string_view address) {
-  if (address.empty()) return false;
-  const auto first = static_cast<unsigned char>(address[0]);
-  return first <= 0x20 || (first | 0x20) == 'j' || (first | 0x20) == 'v';
-}
-
 }  // namespace
 
 bool runsScript(std::string_view address) {
@@ -165,7 +156,7 @@ bool runsScript(std::string_view address) {
 
 std::string_view addressAttribute(std::string_view bytes, std::string& scratch) {
   // Empty, but pointing into `bytes`: callers may copy from it.
-  if (mayRunScript(bytes) && runsScript(bytes)) return bytes.substr(0, 0);
+  if (runsScript(bytes)) return bytes.substr(0, 0);
   if (!needsWork<false>(bytes)) return bytes;
   return encodeAddress(bytes, scratch);
 }
@@ -173,7 +164,7 @@ std::string_view addressAttribute(std::string_view bytes, std::string& scratch) 
 AddressAndText addressAndText(std::string_view bytes, bool utf8Text, std::string& attributeScratch,
                               std::string& textScratch) {
   if (!needsWork<true>(bytes))
-    return {mayRunScript(bytes) && runsScript(bytes) ? bytes.substr(0, 0) : bytes, bytes};
+    return {runsScript(bytes) ? bytes.substr(0, 0) : bytes, bytes};
   return {addressAttribute(bytes, attributeScratch),
           utf8Text ? utf8ElementText(bytes, textScratch) : elementText(bytes, textScratch)};
 }
