@@ -36,8 +36,11 @@
 #include "support/bytes.h"
 #include "support/links.h"
 #include "support/reference_escapes.h"
+#include "support/reference_utf8.h"
 
 namespace {
+
+using reference::wellFormedAt;
 
 void check(bool ok) {
   if (!ok) std::abort();
@@ -77,33 +80,6 @@ std::string readAttributeValue(const std::string& text, size_t& pos) {
   }
   ++pos;
   return value;
-}
-
-// The length of the well-formed UTF-8 sequence of 2 to 4 bytes at `pos`, or
-// 0: decoded to its code point, which must need every byte it takes and be
-// neither a surrogate nor above U+10FFFF.
-size_t wellFormedAt(std::string_view s, size_t pos) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char lead = byte(pos);
-  size_t length;
-  uint32_t point;
-  uint32_t least;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, point = lead & 0x1F, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, point = lead & 0x0F, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, point = lead & 0x07, least = 0x10000;
-  } else {
-    return 0;
-  }
-  if (pos + length > s.size()) return 0;
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(pos + i) & 0xC0) != 0x80) return 0;
-    point = point << 6 | (byte(pos + i) & 0x3F);
-  }
-  if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return 0;
-  return length;
 }
 
 // What a browser takes for the scheme test: leading bytes up to 0x20 gone,

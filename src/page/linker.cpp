@@ -139,10 +139,6 @@ CharacterLinker::CharacterLinker(DrawableLinks links, PickSource& source)
   }
   openTags_.append(kCopyPadding, '\0');
 
-  // A linked "<" or "&" comes right before "</a>", where a browser reads it as
-  // the character it is; an ignored one could open markup.
-  ignoredMarkup_ = links_.isIgnored('<') || links_.isIgnored('&');
-
   // What the byte loop writes for each byte, and how it tells them apart.
   size_t ignored = 0;
   for (int b = 0; b < 256; ++b) {
@@ -154,6 +150,8 @@ CharacterLinker::CharacterLinker(DrawableLinks links, PickSource& source)
     std::memcpy(text.linked, shown.data(), shown.size());
     std::memcpy(text.linked + shown.size(), kClose.data(), kClose.size());
     text.linkedSize = static_cast<uint8_t>(shown.size() + kClose.size());
+    // A linked "<" or "&" comes right before "</a>", where a browser reads it
+    // as the character it is; an ignored one could open markup.
     if (c == '<') shown = kIgnoredLess;
     if (c == '&') shown = kIgnoredAmpersand;
     std::memcpy(text.ignored, shown.data(), shown.size());
@@ -167,6 +165,16 @@ CharacterLinker::CharacterLinker(DrawableLinks links, PickSource& source)
   }
   // With more, the bytes are classified one at a time from byteClasses_.
   ignoredCount_ = ignored <= sizeof ignoredBytes_ ? ignored : kManyIgnored;
+
+  // The UTF-8 loop's bytes: the same texts, without "</a>".
+  for (int b = 0; b < 256; ++b) {
+    const ByteText& byteText = byteTexts_[b];
+    CharacterText& text = utf8ByteTexts_[b];
+    text.linked = byteClasses_[b] & 1;
+    text.size = text.linked ? byteText.linkedSize - static_cast<uint32_t>(kClose.size())
+                            : byteText.ignoredSize;
+    std::memcpy(text.text, text.linked ? byteText.linked : byteText.ignored, text.size);
+  }
 }
 
 void CharacterLinker::linkEscapedLine(std::string_view bytes, PageWriter& out) {
@@ -215,14 +223,10 @@ void CharacterLinker::linkText(std::string_view bytes, PageWriter& out) {
 }
 
 void CharacterLinker::linkCharacters(std::string_view bytes, PageWriter& out) {
-  if (utf8_) {
-    if (ignoredMarkup_)
-      linkUtf8Characters<true>(bytes, out);
-    else
-      linkUtf8Characters<false>(bytes, out);
-  } else {
+  if (utf8_)
+    linkUtf8Characters(bytes, out);
+  else
     linkByteCharacters(bytes, out);
-  }
 }
 
 // The hot loops: ask the writer once for room enough for a run of characters
@@ -231,65 +235,111 @@ void CharacterLinker::linkCharacters(std::string_view bytes, PageWriter& out) {
 
 // Read as UTF-8, a well-formed sequence of 2 to 4 bytes is one character,
 // written as its character reference, and every other byte is one character.
-// A loop of its own for each reading keeps the other's work out of it
-// (README, speed table).
-template <bool kIgnoredMarkup>
 void CharacterLinker::linkUtf8Characters(std::string_view bytes, PageWriter& out) {
   const size_t widest = longestTag_ + kSlack;
-  const size_t run = std::max<size_t>(out.capacity() / widest, 1);
+  const size_t run = std::min(std::max<size_t>(out.capacity() / widest, 1), kUtf8Chunk);
+  while (!bytes.empty()) {
+    // Characters starting in the first `count` bytes; the last may end past them.
+    const size_t count = bytes.size() < run ? bytes.size() : run;
+    char* p = out.room(count * widest);
+    Utf8Chunk chunk;
+    if (branchless_) {
+      chunk = linkUtf8Chunk<true>(bytes, count, p);
+      // The branch on whether a character is linked is mispredicted where
+      // that switches; but where the character's length switches too, so
+      // does the branch on it, in either loop. Where fewer than one
+      // character in four switches alone, going without the branch saves
+      // less than copying every tag costs.
+      branchless_ = chunk.switches * 4 >= chunk.characters;
+    } else {
+      chunk = linkUtf8Chunk<false>(bytes, count, p);
+      // Every so often a chunk tries going without it again.
+      if (++branchyChunks_ == kBranchyRun) {
+        branchyChunks_ = 0;
+        branchless_ = true;
+      }
+    }
+    out.commit(p);
+    bytes.remove_prefix(chunk.size);
+  }
+}
+
+template <bool kBranchless>
+CharacterLinker::Utf8Chunk CharacterLinker::linkUtf8Chunk(std::string_view bytes, size_t count,
+                                                          char*& end) {
   const char* const tags = openTags_.data();
   const TagSpan* const tagSpans = tagSpans_.data();
   const DrawableLinks::Picker picker = links_.picker();
   // The source's state stays in a register while the loop writes bytes.
   PickSource source = source_;
-  while (!bytes.empty()) {
-    // Characters starting in the first `count` bytes; the last may end past them.
-    const size_t count = bytes.size() < run ? bytes.size() : run;
-    char* p = out.room(count * widest);
-    size_t i = 0;
-    while (i < count) {
-      const char c = bytes[i];
+  char* p = end;
+  size_t i = 0;
+  size_t characters = 0;
+  size_t switches = 0;
+  size_t previous = linkedBefore_;
+  size_t previousLength = lengthBefore_;
+  while (i < count) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    const CharacterText* text = &utf8ByteTexts_[c];
+    size_t length = 1;
+    if (c >= 0x80) {
       uint32_t point = 0;
-      size_t length = 0;
-      if (static_cast<unsigned char>(c) >= 0x80)
-        length = decodeUtf8(bytes.data() + i, bytes.size() - i, point);
-      const bool linked = length > 0 ? !links_.isIgnoredCodePoint(point) : !links_.isIgnored(c);
+      const size_t sequence = decodeUtf8(bytes.data() + i, bytes.size() - i, point);
+      if (sequence > 0) {
+        text = &referenceFor(point);
+        length = sequence;
+      }
+    }
+    const size_t linked = text->linked;
+    if (kBranchless) {
+      // A draw made for every character and kept only for a linked one, its
+      // tag and "</a>" always copied and kept only for a linked one.
+      PickSource drawn = source;
+      const TagSpan& tag = tagSpans[picker.pickLink(drawn)];
+      source = linked ? drawn : source;
+      const size_t keep = 0 - linked;
+      copyPadded(p, tags + tag.begin, tag.size);
+      p += tag.size & keep;
+      std::memcpy(p, text->text, sizeof text->text);
+      p += text->size;
+      std::memcpy(p, kClose.data(), kClose.size());
+      p += kClose.size() & keep;
+      switches += (linked ^ previous) & (length == previousLength);
+      previous = linked;
+      previousLength = length;
+      ++characters;
+    } else {
       if (linked) {
         const TagSpan& tag = tagSpans[picker.pickLink(source)];
         p = copyPadded(p, tags + tag.begin, tag.size);
       }
-      if (length > 0) {
-        Reference& reference = references_[point % 64];
-        if (reference.point != point) {
-          reference.point = point;
-          reference.size = static_cast<uint32_t>(writeCharacterReference(reference.text, point) -
-                                                 reference.text);
-        }
-        std::memcpy(p, reference.text, sizeof reference.text);
-        p += reference.size;
-        i += length;
-      } else if (c == ' ') {
-        std::memcpy(p, kBlank.data(), kBlank.size());
-        p += kBlank.size();
-        ++i;
-      } else if (kIgnoredMarkup && !linked && (c == '<' || c == '&')) {
-        const std::string_view text = c == '<' ? kIgnoredLess : kIgnoredAmpersand;
-        std::memcpy(p, text.data(), text.size());
-        p += text.size();
-        ++i;
-      } else {
-        *p++ = c;
-        ++i;
-      }
+      std::memcpy(p, text->text, sizeof text->text);
+      p += text->size;
       if (linked) {
         std::memcpy(p, kClose.data(), kClose.size());
         p += kClose.size();
       }
     }
-    out.commit(p);
-    bytes.remove_prefix(i);
+    i += length;
+  }
+  if (kBranchless) {
+    linkedBefore_ = previous;
+    lengthBefore_ = previousLength;
   }
   source_ = source;
+  end = p;
+  return {i, characters, switches};
+}
+
+const CharacterLinker::CharacterText& CharacterLinker::referenceFor(uint32_t point) {
+  Reference& reference = references_[point % 64];
+  if (reference.point != point) {
+    reference.point = point;
+    reference.text.size = static_cast<uint32_t>(
+        writeCharacterReference(reference.text.text, point) - reference.text.text);
+    reference.text.linked = links_.isIgnoredCodePoint(point) ? 0 : 1;
+  }
+  return reference.text;
 }
 
 // One byte, one character. On a picture whose background switches between

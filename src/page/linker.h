@@ -141,10 +141,29 @@ class CharacterLinker {
   void endEscapedLine(PageWriter& out);
   // Links a run of characters in the loop made for this picture and links.
   void linkCharacters(std::string_view bytes, PageWriter& out);
-  // The UTF-8 reading's loop, one of its own for links files that ignore "<"
-  // or "&" (`kIgnoredMarkup`), which all others need not ask for.
-  template <bool kIgnoredMarkup>
+  // The UTF-8 reading's loop: chunks of up to kUtf8Chunk bytes, each linked
+  // with or without a branch on whether a character is linked, whichever the
+  // picture calls for (README, speed table).
   void linkUtf8Characters(std::string_view bytes, PageWriter& out);
+  struct Utf8Chunk {
+    size_t size = 0;        // bytes linked
+    size_t characters = 0;  // characters linked, counted without the branch
+    // Of those, how many were linked where the one before was not, or not
+    // where it was, and as long as the one before.
+    size_t switches = 0;
+  };
+  // Links the characters that start in the first `count` bytes of `bytes` at
+  // `end`, which it moves past them.
+  template <bool kBranchless>
+  Utf8Chunk linkUtf8Chunk(std::string_view bytes, size_t count, char*& end);
+  static constexpr size_t kUtf8Chunk = 256;
+  // Chunks linked with the branch between two tries without it.
+  static constexpr size_t kBranchyRun = 16;
+  bool branchless_ = true;    // the next chunk goes without the branch
+  size_t branchyChunks_ = 0;  // since the last try
+  // Of the last character counted: whether it was linked, and its length.
+  size_t linkedBefore_ = 0;
+  size_t lengthBefore_ = 0;
   // The loop for one byte, one character: a block of bytes classified at
   // once, then its runs written without a branch on each byte's class.
   void linkByteCharacters(std::string_view bytes, PageWriter& out);
@@ -170,7 +189,6 @@ class CharacterLinker {
   bool styleChanged_ = false;                          // since the open span was chosen
   char spanAttributes_[kLongestStyleAttributes] = {};  // of the open span
   size_t spanSize_ = 0;                                // 0: none is open
-  bool ignoredMarkup_ = false;                         // "<" or "&" is ignored
   DrawableLinks links_;
   PickSource& source_;
   // The opening tag "<a href='" + link + "'>" of every link kept, the link
@@ -183,16 +201,26 @@ class CharacterLinker {
   std::string openTags_;
   std::vector<TagSpan> tagSpans_;
   size_t longestTag_ = 0;
+  // What the UTF-8 loop writes for a character, padded for a fixed-size
+  // copy, and whether it is linked (1) or not (0).
+  struct CharacterText {
+    char text[16] = {};
+    uint32_t size = 0;
+    uint32_t linked = 0;
+  };
   // The character references written last, by code point modulo their
   // number: art repeats a few characters, and copying a reference costs less
-  // than writing it (README, speed table). Each text is followed by padding,
-  // for a fixed-size copy.
+  // than writing it (README, speed table).
   struct Reference {
     uint32_t point = UINT32_MAX;  // none yet
-    uint32_t size = 0;
-    char text[16] = {};
+    CharacterText text;
   };
   Reference references_[64];
+  // The text of the code point `point`, from references_ or written there.
+  const CharacterText& referenceFor(uint32_t point);
+  // The UTF-8 loop's text of a character of one byte, and of a byte that
+  // begins no well-formed sequence.
+  CharacterText utf8ByteTexts_[256];
   // What each byte becomes, for the byte loop: `linked` is its text and
   // "</a>" when linked, `ignored` its text when ignored, both padded for a
   // fixed-size copy (32 bytes in all, an index shifted).

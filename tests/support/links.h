@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "page/escape.h"
 #include "page/linker.h"
 #include "support/bytes.h"
+#include "support/reference_utf8.h"
 #include "testpage/test_page.h"
 
 namespace zuva {
@@ -104,6 +106,40 @@ inline std::string plainByteConversion(const LinksEntries& entries, std::string_
     else
       converted += c;
     if (linked) converted += "</a>";
+  }
+  return converted;
+}
+
+// The conversion of `line` read as UTF-8, put together the plain way: a
+// well-formed sequence of 2 to 4 bytes is one character, written as its
+// character reference, every other byte one character as the byte
+// conversion writes it; the links drawn from `draws`.
+inline std::string plainUtf8Conversion(const LinksEntries& entries, std::string_view line,
+                                       PickSource& draws) {
+  std::string converted;
+  for (size_t i = 0; i < line.size();) {
+    uint32_t point = 0;
+    const size_t length = reference::wellFormedAt(line, i, &point);
+    if (length == 0) {
+      converted += plainByteConversion(entries, line.substr(i++, 1), draws);
+      continue;
+    }
+    bool ignored = false;
+    for (size_t k = 0; k < entries.ignoreList.size(); ++k)
+      ignored = ignored || entries.ignoreList[k] == line.substr(i, length);
+    const StringList& links = entries.linkList;
+    std::string scratch;
+    if (!ignored) {
+      const size_t index = pickIndex(draws.next(), links.size());
+      converted += "<a href='";
+      if (!links.empty()) converted += addressAttribute(links[index], scratch);
+      converted += "'>";
+    }
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "&#x%X;", static_cast<unsigned>(point));
+    converted += hex;
+    if (!ignored) converted += "</a>";
+    i += length;
   }
   return converted;
 }

@@ -475,6 +475,61 @@ TEST(CharacterLinker, AUtf8PictureStreamedInAnyPiecesGivesTheSameBody) {
   }
 }
 
+// The UTF-8 loop links each chunk of a line with or without a branch on
+// whether a character is linked, by how the characters before switched
+// between linked and ignored: held against the plain conversion on a
+// picture whose stretches call for one form and then the other, within a
+// line and across lines, read in buffers of any size.
+TEST(CharacterLinker, AUtf8PictureGivesThePlainConversionInEitherLoop) {
+  LinksEntries entries;
+  for (const char* ignored : {"\xE2\x96\x91", " ", "<", "&", "~"}) entries.ignoreList.append(ignored);
+  for (const char* link : {"http://x/1", "http://x/22'&", "http://x/333"})
+    entries.linkList.append(link);
+  // Linked and ignored at random, all of one length; in runs; at random, of
+  // every length, with bytes that begin no sequence.
+  const std::vector<std::string> random = {"\xE2\x96\x91", "\xE2\x96\x88", "\xE2\x94\x80"};
+  const std::vector<std::string> runs = {"\xE2\x96\x88", " ", "\xE2\x96\x91", "#"};
+  const std::vector<std::string> mixed = {"\xE2\x96\x91", "a", "\xC3\xA9", "\xF0\x9F\x98\x80", " ",
+                                          "<",            "&", "\xE2\x41",  "\xFF",             "~"};
+  PickSource draw(20261213);
+  const auto pick = [&](const std::vector<std::string>& from) {
+    return from[static_cast<size_t>(draw.next()) % from.size()];
+  };
+  std::string picture;
+  for (int stretch = 0; stretch < 12; ++stretch) {
+    const int kind = stretch % 3;
+    for (int i = 0; i < 700; ++i) {
+      if (kind == 0) picture += pick(random);
+      if (kind == 1) picture += std::string(i % 40 < 25 ? runs[i / 40 % 4] : runs[(i / 40 + 1) % 4]);
+      if (kind == 2) picture += pick(mixed);
+    }
+    if (stretch % 4 == 3) picture += '\n';
+  }
+  std::string expected;
+  {
+    PickSource draws(PickSource::kInitialState);
+    StringSource input(picture);
+    LineReader lines(input);
+    std::string line;
+    for (bool first = true; readLine(lines, line); first = false)
+      expected += (first ? "" : "<br>\n") + plainUtf8Conversion(entries, line, draws);
+  }
+  for (size_t buffer : {size_t{5}, size_t{300}, size_t{128} * 1024}) {
+    for (size_t capacity : {size_t{1}, size_t{100}, PageWriter::kDefaultCapacity}) {
+      PickSource source(PickSource::kInitialState);
+      CharacterLinker linker(drawableLinks(entries), source);
+      linker.setUtf8(true);
+      StringSource input(picture);
+      LineReader lines(input, buffer);
+      StringSink sink;
+      PageWriter out(sink, capacity);
+      writePageBody(lines, linker, out, "\n");
+      ASSERT_TRUE(out.flush());
+      EXPECT_EQ(sink.bytes, expected) << "buffer " << buffer << ", capacity " << capacity;
+    }
+  }
+}
+
 TEST(PictureText, GivesEveryByteOfThePictureFromTheFirst) {
   std::string picture = "\xEF\xBB\xBF";
   for (int i = 0; i < 2000; ++i) picture += "\xE2\x96\x88 ~\n"[i % 5];
