@@ -15,8 +15,8 @@
 // page's own), and no span crosses a line's end; the header of a coloured
 // page holds the class of every palette entry. Each vector check of UTF-8 is
 // held against the plain reading of the picture's bytes, and the body of a
-// picture read one byte, one character, without escape sequences, against
-// its plain conversion a byte at a time.
+// picture without escape sequences against its plain conversion a character
+// at a time, read one byte, one character or as UTF-8.
 // Input: one byte of buffer sizes, one byte L (its top bit: the picture can
 // be read only once), L bytes of links file, then the picture.
 #include <cstdint>
@@ -282,12 +282,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   check(sink.bytes == joined);
 
-  if (!utf8 && picture.find('\x1B') == std::string::npos) {
+  if (picture.find('\x1B') == std::string::npos) {
     picks = zuva::PickSource(zuva::PickSource::kInitialState);
     std::string plain;
     for (size_t i = 0; i < lines.size(); ++i) {
       if (i > 0) plain += "<br>\n";
-      plain += zuva::plainByteConversion(file, lines[i], picks);
+      plain += utf8 ? zuva::plainUtf8Conversion(file, lines[i], picks)
+                    : zuva::plainByteConversion(file, lines[i], picks);
     }
     check(sink.bytes == plain);
   }

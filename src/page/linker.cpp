@@ -267,6 +267,7 @@ void CharacterLinker::linkUtf8Characters(std::string_view bytes, PageWriter& out
 template <bool kBranchless>
 CharacterLinker::Utf8Chunk CharacterLinker::linkUtf8Chunk(std::string_view bytes, size_t count,
                                                           char*& end) {
+  assert(count > 0 && count <= bytes.size());
   const char* const tags = openTags_.data();
   const TagSpan* const tagSpans = tagSpans_.data();
   const DrawableLinks::Picker picker = links_.picker();
