@@ -20,8 +20,22 @@ namespace {
 
 // The single-precision number nearest to 1/32767 (bit pattern 0x38000100).
 // Being slightly below 1/32767 keeps r * kScale below 1 for r = 32767, so the
-// index never reaches the number of links.
+// index never reaches the number of links. It is 2^-15 + 2^-30 exactly:
+// (32768 + 1) / 2^30.
 constexpr double kScale = 3.0518509447574615e-05;
+static_assert(kScale == (32768.0 + 1.0) / (1 << 30), "the scale in integers");
+
+// The multiplier of DrawableLinks::Picker for `n` links. With up to 32768,
+// every link is drawable, and value r selects link r * n * kScale, which is
+// r * n * 32769 / 2^30: below 2^53, the double-precision products are exact,
+// so truncating them is shifting that integer. With more, every value
+// selects a link of its own, the next drawable one: r itself.
+uint64_t multiplierFor(size_t n) {
+  constexpr size_t kValues = DrawableLinks::kValues;
+  static_assert(uint64_t{kValues} * kValues * (kValues + 1) < (uint64_t{1} << 53),
+                "r * n * 32769 is exact in double precision");
+  return n <= kValues ? uint64_t{n} * (kValues + 1) : uint64_t{1} << 30;
+}
 
 // A browser collapses runs of blanks; this keeps a blank background standing.
 constexpr std::string_view kBlank = "&nbsp;";
@@ -92,7 +106,8 @@ size_t pickIndex(int r, size_t n) {
   return static_cast<size_t>((r * kScale) * static_cast<double>(n));
 }
 
-DrawableLinks::DrawableLinks(size_t linkCount) : linkCount_(linkCount), linkForValue_(kValues, 0) {}
+DrawableLinks::DrawableLinks(size_t linkCount)
+    : linkCount_(linkCount), multiplier_(multiplierFor(linkCount)) {}
 
 void DrawableLinks::ignoreEntry(std::string_view entry) {
   // A longer entry matches no character, and a repeated one adds nothing: a
@@ -115,12 +130,12 @@ void DrawableLinks::linkEntry(std::string_view entry) {
   if (seen_ > linkCount_ || nextValue_ == kValues ||
       pickIndex(static_cast<int>(nextValue_), linkCount_) != index)
     return;
-  // At most one drawable link per value.
-  static_assert(kValues <= 65536, "a drawable link's index fits the table's entries");
-  const auto drawableIndex = static_cast<uint16_t>(drawable_.size());
+  // The values that select it are the picker's for the next entry of
+  // drawable_.
+  assert(Picker(multiplier_).linkFor(static_cast<int>(nextValue_)) == drawable_.size());
   drawable_.append(entry);
   while (nextValue_ < kValues && pickIndex(static_cast<int>(nextValue_), linkCount_) == index)
-    linkForValue_[nextValue_++] = drawableIndex;
+    ++nextValue_;
 }
 
 CharacterLinker::CharacterLinker(DrawableLinks links, PickSource& source)

@@ -2,6 +2,7 @@
 // ignored is a link, each drawn reproducibly from the link list.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -62,23 +63,25 @@ class DrawableLinks : public LinksVisitor {
   }
   // The links that some value selects, in list order.
   const StringList& drawable() const { return drawable_; }
-  // Picks the links: a view of the table from value to link, valid while
-  // these links live. A hot loop keeps it in a local, where the table's
-  // address stays in a register however many bytes the loop writes.
+  // Picks the links. A hot loop keeps it in a local, where it stays in a
+  // register however many bytes the loop writes.
   class Picker {
    public:
-    explicit Picker(const uint16_t* linkForValue) : linkForValue_(linkForValue) {}
+    explicit Picker(uint64_t multiplier) : multiplier_(multiplier) {}
     // The entry of `drawable` that the value `r`, from 0 to 32767, selects
-    // (when complete and not empty).
-    uint32_t linkFor(int r) const { return linkForValue_[r]; }
+    // (when complete and not empty; 0 otherwise).
+    uint32_t linkFor(int r) const {
+      assert(r >= 0 && r < static_cast<int>(kValues));
+      return static_cast<uint32_t>(static_cast<uint64_t>(r) * multiplier_ >> kMultiplierShift);
+    }
     // Draws a value from `source` and returns the entry of `drawable` it
     // selects; a value is drawn on every call, also without links (then 0).
     uint32_t pickLink(PickSource& source) const { return linkFor(source.next()); }
 
    private:
-    const uint16_t* linkForValue_;
+    uint64_t multiplier_;
   };
-  Picker picker() const { return Picker(linkForValue_.data()); }
+  Picker picker() const { return Picker(complete() ? multiplier_ : 0); }
 
  private:
   size_t linkCount_;
@@ -89,10 +92,12 @@ class DrawableLinks : public LinksVisitor {
   // many there are, they cost at most this.
   std::vector<uint64_t> ignoredPoints_;
   StringList drawable_;
-  // A lookup instead of a multiplication in double precision and a
-  // conversion for every linked character, in entries of two bytes, which
-  // halve the cache lines its random lookups touch (README, speed table).
-  std::vector<uint16_t> linkForValue_;
+  // The entry of `drawable` that a value selects is the value times this,
+  // shifted right by kMultiplierShift: an exact form of pickIndex's rule in
+  // integers, which costs less than its arithmetic in double precision or a
+  // table of 32768 entries (README, speed table).
+  static constexpr unsigned kMultiplierShift = 30;
+  uint64_t multiplier_;
 };
 
 // Links the characters of picture lines, drawing from `source`, which must

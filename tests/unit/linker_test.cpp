@@ -34,8 +34,9 @@ TEST(PickIndex, StaysBelowTheNumberOfLinks) {
 }
 
 TEST(DrawableLinks, KeepsExactlyTheLinksSomeValueSelects) {
-  for (size_t n :
-       {size_t{1}, size_t{3}, size_t{32767}, size_t{32768}, size_t{32769}, size_t{100003}}) {
+  for (size_t n : {size_t{1}, size_t{2}, size_t{3}, size_t{100}, size_t{12345}, size_t{32766},
+                   size_t{32767}, size_t{32768}, size_t{32769}, size_t{65536}, size_t{100003},
+                   size_t{1000000}}) {
     DrawableLinks links(n);
     for (size_t i = 0; i < n; ++i) links.linkEntry(std::to_string(i));
     ASSERT_TRUE(links.complete()) << n;
@@ -63,6 +64,11 @@ TEST(DrawableLinks, IsCompleteOnlyWithTheCountedNumberOfLinks) {
   EXPECT_FALSE(fewer.complete());
   EXPECT_EQ(fewer.drawable().size(), 3u);
   EXPECT_TRUE(DrawableLinks(0).complete());
+  // Whatever was handed over, an incomplete list's picker selects no entry
+  // past those kept.
+  DrawableLinks half(1000);
+  for (int i = 0; i < 500; ++i) half.linkEntry(std::to_string(i));
+  for (int r = 0; r < 32768; ++r) ASSERT_EQ(half.picker().linkFor(r), 0u) << r;
 }
 
 TEST(DrawableLinks, IgnoresExactlyTheOneByteEntriesHowEverOftenRepeated) {
