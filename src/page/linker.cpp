@@ -299,10 +299,9 @@ CharacterLinker::Utf8Chunk CharacterLinker::linkUtf8Chunk(std::string_view bytes
     const CharacterText* text = &utf8ByteTexts_[c];
     size_t length = 1;
     if (c >= 0x80) {
-      uint32_t point = 0;
-      const size_t sequence = decodeUtf8(bytes.data() + i, bytes.size() - i, point);
-      if (sequence > 0) {
-        text = &referenceFor(point);
+      size_t sequence;
+      if (const CharacterText* found = sequenceText(bytes.data() + i, bytes.size() - i, sequence)) {
+        text = found;
         length = sequence;
       }
     }
@@ -347,15 +346,52 @@ CharacterLinker::Utf8Chunk CharacterLinker::linkUtf8Chunk(std::string_view bytes
   return {i, characters, switches};
 }
 
-const CharacterLinker::CharacterText& CharacterLinker::referenceFor(uint32_t point) {
-  Reference& reference = references_[point % 64];
-  if (reference.point != point) {
-    reference.point = point;
-    reference.text.size = static_cast<uint32_t>(
-        writeCharacterReference(reference.text.text, point) - reference.text.text);
-    reference.text.linked = links_.isIgnoredCodePoint(point) ? 0 : 1;
+namespace {
+
+// The length of the sequence that byte `lead` would begin, or 0.
+constexpr uint8_t sequenceLength(unsigned lead) {
+  return lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+}
+
+// The first `length` (1 to 4) bytes at `at`, the first in the lowest byte.
+inline uint32_t packedBytes(const char* at, size_t length) {
+  uint32_t packed = 0;
+  for (size_t k = 0; k < length; ++k)
+    packed |= uint32_t{static_cast<unsigned char>(at[k])} << (8 * k);
+  return packed;
+}
+
+}  // namespace
+
+inline const CharacterLinker::CharacterText* CharacterLinker::sequenceText(const char* at,
+                                                                           size_t size,
+                                                                           size_t& length) {
+  const size_t expected = sequenceLength(static_cast<unsigned char>(at[0]));
+  if (expected != 0 && size >= expected) {
+    // Four bytes read at once where there are four; a sequence's last byte
+    // holds the low six bits of its code point.
+    const uint32_t mask = expected == 4 ? UINT32_MAX : (uint32_t{1} << (8 * expected)) - 1;
+    const uint32_t bytes = size >= 4 ? packedBytes(at, 4) & mask : packedBytes(at, expected);
+    const Reference& reference = references_[static_cast<unsigned char>(at[expected - 1]) % 64];
+    if (reference.bytes == bytes) {
+      length = expected;
+      return &reference.text;
+    }
   }
-  return reference.text;
+  return newSequenceText(at, size, length);
+}
+
+const CharacterLinker::CharacterText* CharacterLinker::newSequenceText(const char* at, size_t size,
+                                                                      size_t& length) {
+  uint32_t point = 0;
+  length = decodeUtf8(at, size, point);
+  if (length == 0) return nullptr;
+  Reference& reference = references_[point % 64];
+  reference.bytes = packedBytes(at, length);
+  reference.text.size = static_cast<uint32_t>(
+      writeCharacterReference(reference.text.text, point) - reference.text.text);
+  reference.text.linked = links_.isIgnoredCodePoint(point) ? 0 : 1;
+  return &reference.text;
 }
 
 // One byte, one character. On a picture whose background switches between

@@ -215,14 +215,21 @@ class CharacterLinker {
   };
   // The character references written last, by code point modulo their
   // number: art repeats a few characters, and copying a reference costs less
-  // than writing it (README, speed table).
+  // than writing it (README, speed table). Each is found by its sequence's
+  // bytes, which were found well-formed when it was written: a sequence met
+  // again is neither checked nor decoded again.
   struct Reference {
-    uint32_t point = UINT32_MAX;  // none yet
+    uint32_t bytes = 0;  // the sequence's, the first in the lowest byte; none yet
     CharacterText text;
   };
   Reference references_[64];
-  // The text of the code point `point`, from references_ or written there.
-  const CharacterText& referenceFor(uint32_t point);
+  // The text of the character that the well-formed sequence of 2 to 4 bytes
+  // at the start of the `size` bytes at `at` is, its length in `length`; or
+  // null where none is.
+  const CharacterText* sequenceText(const char* at, size_t size, size_t& length);
+  // The same, for a sequence that references_ does not hold: checked,
+  // decoded and put there.
+  const CharacterText* newSequenceText(const char* at, size_t size, size_t& length);
   // The UTF-8 loop's text of a character of one byte, and of a byte that
   // begins no well-formed sequence.
   CharacterText utf8ByteTexts_[256];

@@ -486,11 +486,16 @@ TEST(CharacterLinker, AUtf8PictureGivesThePlainConversionInEitherLoop) {
   for (const char* link : {"http://x/1", "http://x/22'&", "http://x/333"})
     entries.linkList.append(link);
   // Linked and ignored at random, all of one length; in runs; at random, of
-  // every length, with bytes that begin no sequence.
+  // every length, with bytes that begin no sequence. The references are kept
+  // by code point modulo 64: "é", "╩" and "😩" share a place (0x29), and so
+  // do the ill-formed "\xE0\x80\xA9" (overlong) and "\xE2\x95" cut short
+  // (then by ")", 0x29).
   const std::vector<std::string> random = {"\xE2\x96\x91", "\xE2\x96\x88", "\xE2\x94\x80"};
   const std::vector<std::string> runs = {"\xE2\x96\x88", " ", "\xE2\x96\x91", "#"};
-  const std::vector<std::string> mixed = {"\xE2\x96\x91", "a", "\xC3\xA9", "\xF0\x9F\x98\x80", " ",
-                                          "<",            "&", "\xE2\x41",  "\xFF",             "~"};
+  const std::vector<std::string> mixed = {
+      "\xE2\x96\x91", "a",    "\xC3\xA9",     "\xF0\x9F\x98\x80", " ",           "<",
+      "&",            "\xFF", "\xE2\x95\xA9", "\xF0\x9F\x98\xA9", "\xE0\x80\xA9", "\xE2\x95",
+      "\xED\xA0\x80", "~",            ")"};
   PickSource draw(20261213);
   const auto pick = [&](const std::vector<std::string>& from) {
     return from[static_cast<size_t>(draw.next()) % from.size()];
