@@ -350,7 +350,10 @@ namespace {
 
 // The length of the sequence that byte `lead` would begin, or 0.
 constexpr uint8_t sequenceLength(unsigned lead) {
-  return lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+  return lead >= 0xC2 && lead <= 0xDF   ? 2
+         : lead >= 0xE0 && lead <= 0xEF ? 3
+         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                        : 0;
 }
 
 // The first `length` (1 to 4) bytes at `at`, the first in the lowest byte.
@@ -382,14 +385,14 @@ inline const CharacterLinker::CharacterText* CharacterLinker::sequenceText(const
 }
 
 const CharacterLinker::CharacterText* CharacterLinker::newSequenceText(const char* at, size_t size,
-                                                                      size_t& length) {
+                                                                       size_t& length) {
   uint32_t point = 0;
   length = decodeUtf8(at, size, point);
   if (length == 0) return nullptr;
   Reference& reference = references_[point % 64];
   reference.bytes = packedBytes(at, length);
-  reference.text.size = static_cast<uint32_t>(
-      writeCharacterReference(reference.text.text, point) - reference.text.text);
+  reference.text.size = static_cast<uint32_t>(writeCharacterReference(reference.text.text, point) -
+                                              reference.text.text);
   reference.text.linked = links_.isIgnoredCodePoint(point) ? 0 : 1;
   return &reference.text;
 }

@@ -34,9 +34,9 @@ TEST(PickIndex, StaysBelowTheNumberOfLinks) {
 }
 
 TEST(DrawableLinks, KeepsExactlyTheLinksSomeValueSelects) {
-  for (size_t n : {size_t{1}, size_t{2}, size_t{3}, size_t{100}, size_t{12345}, size_t{32766},
-                   size_t{32767}, size_t{32768}, size_t{32769}, size_t{65536}, size_t{100003},
-                   size_t{1000000}}) {
+  for (size_t n :
+       {size_t{1}, size_t{2}, size_t{3}, size_t{100}, size_t{12345}, size_t{32766}, size_t{32767},
+        size_t{32768}, size_t{32769}, size_t{65536}, size_t{100003}, size_t{1000000}}) {
     DrawableLinks links(n);
     for (size_t i = 0; i < n; ++i) links.linkEntry(std::to_string(i));
     ASSERT_TRUE(links.complete()) << n;

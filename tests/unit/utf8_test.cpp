@@ -482,7 +482,8 @@ TEST(CharacterLinker, AUtf8PictureStreamedInAnyPiecesGivesTheSameBody) {
 // line and across lines, read in buffers of any size.
 TEST(CharacterLinker, AUtf8PictureGivesThePlainConversionInEitherLoop) {
   LinksEntries entries;
-  for (const char* ignored : {"\xE2\x96\x91", " ", "<", "&", "~"}) entries.ignoreList.append(ignored);
+  for (const char* ignored : {"\xE2\x96\x91", " ", "<", "&", "~"})
+    entries.ignoreList.append(ignored);
   for (const char* link : {"http://x/1", "http://x/22'&", "http://x/333"})
     entries.linkList.append(link);
   // Linked and ignored at random, all of one length; in runs; at random, of
@@ -492,10 +493,12 @@ TEST(CharacterLinker, AUtf8PictureGivesThePlainConversionInEitherLoop) {
   // (then by ")", 0x29).
   const std::vector<std::string> random = {"\xE2\x96\x91", "\xE2\x96\x88", "\xE2\x94\x80"};
   const std::vector<std::string> runs = {"\xE2\x96\x88", " ", "\xE2\x96\x91", "#"};
-  const std::vector<std::string> mixed = {
-      "\xE2\x96\x91", "a",    "\xC3\xA9",     "\xF0\x9F\x98\x80", " ",           "<",
-      "&",            "\xFF", "\xE2\x95\xA9", "\xF0\x9F\x98\xA9", "\xE0\x80\xA9", "\xE2\x95",
-      "\xED\xA0\x80", "~",            ")"};
+  std::vector<std::string> mixed = {
+      "\xE2\x96\x91", "a", "\xC3\xA9", "\xF0\x9F\x98\x80", " ", "<", "&", "~"};
+  for (const char* c :
+       {"\xFF", "\xE2\x95\xA9", "\xF0\x9F\x98\xA9", "\xE0\x80\xA9", "\xE2\x95", ")"})
+    mixed.push_back(c);
+  mixed.push_back("\xED\xA0\x80");  // a surrogate
   PickSource draw(20261213);
   const auto pick = [&](const std::vector<std::string>& from) {
     return from[static_cast<size_t>(draw.next()) % from.size()];
@@ -505,7 +508,8 @@ TEST(CharacterLinker, AUtf8PictureGivesThePlainConversionInEitherLoop) {
     const int kind = stretch % 3;
     for (int i = 0; i < 700; ++i) {
       if (kind == 0) picture += pick(random);
-      if (kind == 1) picture += std::string(i % 40 < 25 ? runs[i / 40 % 4] : runs[(i / 40 + 1) % 4]);
+      if (kind == 1)
+        picture += std::string(i % 40 < 25 ? runs[i / 40 % 4] : runs[(i / 40 + 1) % 4]);
       if (kind == 2) picture += pick(mixed);
     }
     if (stretch % 4 == 3) picture += '\n';
