@@ -258,16 +258,21 @@ void CharacterLinker::linkUtf8Characters(std::string_view bytes, PageWriter& out
     const size_t count = bytes.size() < run ? bytes.size() : run;
     char* p = out.room(count * widest);
     Utf8Chunk chunk;
-    if (branchless_) {
-      chunk = linkUtf8Chunk<true>(bytes, count, p);
+    if (branchless_ && uncountedChunks_ > 0) {
+      --uncountedChunks_;
+      chunk = linkUtf8Chunk<true, false>(bytes, count, p);
+    } else if (branchless_) {
+      chunk = linkUtf8Chunk<true, true>(bytes, count, p);
       // The branch on whether a character is linked is mispredicted where
       // that switches; but where the character's length switches too, so
       // does the branch on it, in either loop. Where fewer than one
       // character in four switches alone, going without the branch saves
       // less than copying every tag costs.
       branchless_ = chunk.switches * 4 >= chunk.characters;
+      // Counting costs as well: the next chunks go without it.
+      if (branchless_) uncountedChunks_ = kBranchyRun;
     } else {
-      chunk = linkUtf8Chunk<false>(bytes, count, p);
+      chunk = linkUtf8Chunk<false, false>(bytes, count, p);
       // Every so often a chunk tries going without it again.
       if (++branchyChunks_ == kBranchyRun) {
         branchyChunks_ = 0;
@@ -279,7 +284,7 @@ void CharacterLinker::linkUtf8Characters(std::string_view bytes, PageWriter& out
   }
 }
 
-template <bool kBranchless>
+template <bool kBranchless, bool kCounted>
 CharacterLinker::Utf8Chunk CharacterLinker::linkUtf8Chunk(std::string_view bytes, size_t count,
                                                           char*& end) {
   assert(count > 0 && count <= bytes.size());
@@ -319,10 +324,12 @@ CharacterLinker::Utf8Chunk CharacterLinker::linkUtf8Chunk(std::string_view bytes
       p += text->size;
       std::memcpy(p, kClose.data(), kClose.size());
       p += kClose.size() & keep;
-      switches += (linked ^ previous) & (length == previousLength);
-      previous = linked;
-      previousLength = length;
-      ++characters;
+      if (kCounted) {
+        switches += (linked ^ previous) & (length == previousLength);
+        previous = linked;
+        previousLength = length;
+        ++characters;
+      }
     } else {
       if (linked) {
         const TagSpan& tag = tagSpans[picker.pickLink(source)];
@@ -337,7 +344,7 @@ CharacterLinker::Utf8Chunk CharacterLinker::linkUtf8Chunk(std::string_view bytes
     }
     i += length;
   }
-  if (kBranchless) {
+  if (kCounted) {
     linkedBefore_ = previous;
     lengthBefore_ = previousLength;
   }

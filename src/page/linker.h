@@ -158,14 +158,17 @@ class CharacterLinker {
     size_t switches = 0;
   };
   // Links the characters that start in the first `count` bytes of `bytes` at
-  // `end`, which it moves past them.
-  template <bool kBranchless>
+  // `end`, which it moves past them; counts them and their switches where
+  // `kCounted` (without the branch only).
+  template <bool kBranchless, bool kCounted>
   Utf8Chunk linkUtf8Chunk(std::string_view bytes, size_t count, char*& end);
   static constexpr size_t kUtf8Chunk = 256;
   // Chunks linked with the branch between two tries without it.
   static constexpr size_t kBranchyRun = 16;
   bool branchless_ = true;    // the next chunk goes without the branch
   size_t branchyChunks_ = 0;  // since the last try
+  // Chunks to link without the branch before the next is counted.
+  size_t uncountedChunks_ = 0;
   // Of the last character counted: whether it was linked, and its length.
   size_t linkedBefore_ = 0;
   size_t lengthBefore_ = 0;
