@@ -287,6 +287,7 @@ void CharacterLinker::linkUtf8Characters(std::string_view bytes, PageWriter& out
 template <bool kBranchless, bool kCounted>
 CharacterLinker::Utf8Chunk CharacterLinker::linkUtf8Chunk(std::string_view bytes, size_t count,
                                                           char*& end) {
+  static_assert(kBranchless || !kCounted, "only a chunk without the branch counts");
   assert(count > 0 && count <= bytes.size());
   const char* const tags = openTags_.data();
   const TagSpan* const tagSpans = tagSpans_.data();

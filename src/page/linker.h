@@ -152,7 +152,7 @@ class CharacterLinker {
   void linkUtf8Characters(std::string_view bytes, PageWriter& out);
   struct Utf8Chunk {
     size_t size = 0;        // bytes linked
-    size_t characters = 0;  // characters linked, counted without the branch
+    size_t characters = 0;  // characters linked, where counted
     // Of those, how many were linked where the one before was not, or not
     // where it was, and as long as the one before.
     size_t switches = 0;
@@ -163,7 +163,8 @@ class CharacterLinker {
   template <bool kBranchless, bool kCounted>
   Utf8Chunk linkUtf8Chunk(std::string_view bytes, size_t count, char*& end);
   static constexpr size_t kUtf8Chunk = 256;
-  // Chunks linked with the branch between two tries without it.
+  // Chunks linked with the branch between two tries without it, and without
+  // it between two counts.
   static constexpr size_t kBranchyRun = 16;
   bool branchless_ = true;    // the next chunk goes without the branch
   size_t branchyChunks_ = 0;  // since the last try
