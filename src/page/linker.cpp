@@ -100,6 +100,22 @@ inline size_t lowestBit(uint64_t bits) {
 #endif
 }
 
+// The length of the sequence that byte `lead` would begin, or 0.
+constexpr uint8_t sequenceLength(unsigned lead) {
+  return lead >= 0xC2 && lead <= 0xDF   ? 2
+         : lead >= 0xE0 && lead <= 0xEF ? 3
+         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                        : 0;
+}
+
+// The first `length` (1 to 4) bytes at `at`, the first in the lowest byte.
+inline uint32_t packedBytes(const char* at, size_t length) {
+  uint32_t packed = 0;
+  for (size_t k = 0; k < length; ++k)
+    packed |= uint32_t{static_cast<unsigned char>(at[k])} << (8 * k);
+  return packed;
+}
+
 }  // namespace
 
 size_t pickIndex(int r, size_t n) {
@@ -258,26 +274,22 @@ void CharacterLinker::linkUtf8Characters(std::string_view bytes, PageWriter& out
     const size_t count = bytes.size() < run ? bytes.size() : run;
     char* p = out.room(count * widest);
     Utf8Chunk chunk;
-    if (branchless_ && uncountedChunks_ > 0) {
-      --uncountedChunks_;
-      chunk = linkUtf8Chunk<true, false>(bytes, count, p);
-    } else if (branchless_) {
-      chunk = linkUtf8Chunk<true, true>(bytes, count, p);
-      // The branch on whether a character is linked is mispredicted where
-      // that switches; but where the character's length switches too, so
-      // does the branch on it, in either loop. Where fewer than one
-      // character in four switches alone, going without the branch saves
-      // less than copying every tag costs.
-      branchless_ = chunk.switches * 4 >= chunk.characters;
-      // Counting costs as well: the next chunks go without it.
-      if (branchless_) uncountedChunks_ = kBranchyRun;
+    if (chunksBeforeCount_ > 0) {
+      --chunksBeforeCount_;
+      if (branchless_)
+        chunk = linkUtf8Chunk<true, false>(bytes, count, p);
+      else
+        chunk = linkUtf8Chunk<false, false>(bytes, count, p);
     } else {
-      chunk = linkUtf8Chunk<false, false>(bytes, count, p);
-      // Every so often a chunk tries going without it again.
-      if (++branchyChunks_ == kBranchyRun) {
-        branchyChunks_ = 0;
-        branchless_ = true;
-      }
+      // Every so often a chunk goes without the branch and counts. The
+      // branch on whether a character is linked is mispredicted where that
+      // switches; but where the character's length switches too, so does
+      // the branch on it, in either loop. Where fewer than one character in
+      // four switches alone, going without the branch saves less than
+      // copying every tag costs.
+      chunk = linkUtf8Chunk<true, true>(bytes, count, p);
+      branchless_ = chunk.switches * 4 >= chunk.characters;
+      chunksBeforeCount_ = kChunksBetweenCounts;
     }
     out.commit(p);
     bytes.remove_prefix(chunk.size);
@@ -298,8 +310,9 @@ CharacterLinker::Utf8Chunk CharacterLinker::linkUtf8Chunk(std::string_view bytes
   size_t i = 0;
   size_t characters = 0;
   size_t switches = 0;
-  size_t previous = linkedBefore_;
-  size_t previousLength = lengthBefore_;
+  // No character comes before the first: no length is 0.
+  size_t previous = 0;
+  size_t previousLength = 0;
   while (i < count) {
     const auto c = static_cast<unsigned char>(bytes[i]);
     const CharacterText* text = &utf8ByteTexts_[c];
@@ -345,34 +358,10 @@ CharacterLinker::Utf8Chunk CharacterLinker::linkUtf8Chunk(std::string_view bytes
     }
     i += length;
   }
-  if (kCounted) {
-    linkedBefore_ = previous;
-    lengthBefore_ = previousLength;
-  }
   source_ = source;
   end = p;
   return {i, characters, switches};
 }
-
-namespace {
-
-// The length of the sequence that byte `lead` would begin, or 0.
-constexpr uint8_t sequenceLength(unsigned lead) {
-  return lead >= 0xC2 && lead <= 0xDF   ? 2
-         : lead >= 0xE0 && lead <= 0xEF ? 3
-         : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                        : 0;
-}
-
-// The first `length` (1 to 4) bytes at `at`, the first in the lowest byte.
-inline uint32_t packedBytes(const char* at, size_t length) {
-  uint32_t packed = 0;
-  for (size_t k = 0; k < length; ++k)
-    packed |= uint32_t{static_cast<unsigned char>(at[k])} << (8 * k);
-  return packed;
-}
-
-}  // namespace
 
 inline const CharacterLinker::CharacterText* CharacterLinker::sequenceText(const char* at,
                                                                            size_t size,

@@ -153,8 +153,8 @@ class CharacterLinker {
   struct Utf8Chunk {
     size_t size = 0;        // bytes linked
     size_t characters = 0;  // characters linked, where counted
-    // Of those, how many were linked where the one before was not, or not
-    // where it was, and as long as the one before.
+    // Of those, how many were linked where the one before in the chunk was
+    // not, or not where it was, and as long as the one before.
     size_t switches = 0;
   };
   // Links the characters that start in the first `count` bytes of `bytes` at
@@ -163,16 +163,10 @@ class CharacterLinker {
   template <bool kBranchless, bool kCounted>
   Utf8Chunk linkUtf8Chunk(std::string_view bytes, size_t count, char*& end);
   static constexpr size_t kUtf8Chunk = 256;
-  // Chunks linked with the branch between two tries without it, and without
-  // it between two counts.
-  static constexpr size_t kBranchyRun = 16;
-  bool branchless_ = true;    // the next chunk goes without the branch
-  size_t branchyChunks_ = 0;  // since the last try
-  // Chunks to link without the branch before the next is counted.
-  size_t uncountedChunks_ = 0;
-  // Of the last character counted: whether it was linked, and its length.
-  size_t linkedBefore_ = 0;
-  size_t lengthBefore_ = 0;
+  // Chunks linked in the form the last count chose before the next count.
+  static constexpr size_t kChunksBetweenCounts = 16;
+  bool branchless_ = true;        // the form the last count chose
+  size_t chunksBeforeCount_ = 0;  // 0: the next chunk counts
   // The loop for one byte, one character: a block of bytes classified at
   // once, then its runs written without a branch on each byte's class.
   void linkByteCharacters(std::string_view bytes, PageWriter& out);
