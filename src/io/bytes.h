@@ -4,12 +4,18 @@
 // (io/files.h); the strings here let everything above be tested without one.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#if defined(__x86_64__) || defined(_M_X64)
+#include <emmintrin.h>
+#define ZUVA_BYTE_BLOCKS_SSE2 1
+#endif
 
 namespace zuva {
 
@@ -105,6 +111,59 @@ class ByteDigest {
   char pending_[kBlock] = {};
   size_t pendingSize_ = 0;
 };
+
+// Hot loops look at their bytes this many at a time, one bit each: bit i of a
+// block's bits stands for its byte i.
+constexpr size_t kByteBlock = 64;
+
+// The index of the lowest set bit of `bits`, which must not be 0.
+inline size_t lowestBit(uint64_t bits) {
+  assert(bits != 0);
+#if defined(__GNUC__) || defined(__clang__)
+  return static_cast<size_t>(__builtin_ctzll(bits));
+#else
+  size_t index = 0;
+  while ((bits & 1) == 0) bits >>= 1, ++index;
+  return index;
+#endif
+}
+
+#if ZUVA_BYTE_BLOCKS_SSE2
+// The bits of the kByteBlock bytes at `block` that equal one of the `count`
+// values at `values`: four vectors compared with each value.
+inline uint64_t matchingBytes(const char* block, const uint8_t* values, size_t count) {
+  static_assert(kByteBlock == 64, "four vectors of 16 bytes");
+  const auto* vectors = reinterpret_cast<const __m128i*>(block);
+  const __m128i b0 = _mm_loadu_si128(vectors);
+  const __m128i b1 = _mm_loadu_si128(vectors + 1);
+  const __m128i b2 = _mm_loadu_si128(vectors + 2);
+  const __m128i b3 = _mm_loadu_si128(vectors + 3);
+  __m128i m0 = _mm_setzero_si128(), m1 = m0, m2 = m0, m3 = m0;
+  for (size_t k = 0; k < count; ++k) {
+    const __m128i value = _mm_set1_epi8(static_cast<char>(values[k]));
+    m0 = _mm_or_si128(m0, _mm_cmpeq_epi8(b0, value));
+    m1 = _mm_or_si128(m1, _mm_cmpeq_epi8(b1, value));
+    m2 = _mm_or_si128(m2, _mm_cmpeq_epi8(b2, value));
+    m3 = _mm_or_si128(m3, _mm_cmpeq_epi8(b3, value));
+  }
+  const auto bits = [](__m128i m) { return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(m))}; };
+  return bits(m0) | bits(m1) << 16 | bits(m2) << 32 | bits(m3) << 48;
+}
+#endif
+
+// The bits of the `size` (at most kByteBlock) bytes at `block` that equal
+// `value`. It reads no byte past them.
+inline uint64_t bytesEqualTo(const char* block, size_t size, char value) {
+#if ZUVA_BYTE_BLOCKS_SSE2
+  if (size == kByteBlock) {
+    const auto byte = static_cast<uint8_t>(value);
+    return matchingBytes(block, &byte, 1);
+  }
+#endif
+  uint64_t bits = 0;
+  for (size_t k = 0; k < size; ++k) bits |= uint64_t{block[k] == value} << k;
+  return bits;
+}
 
 // `c` with "A" to "Z" made lowercase; every other byte, those of 128 and
 // above included, as it is.

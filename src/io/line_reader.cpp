@@ -1,5 +1,7 @@
 #include "io/line_reader.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "io/utf8.h"
@@ -19,8 +21,12 @@ LineReader::LineReader(ByteSource& source, size_t bufferSize)
 bool LineReader::fill() {
   if (inputEnded_) return false;
   if (begin_ > 0) {
+    // Only called when no line end is left to hand out: the bytes kept hold
+    // none, and need not be looked at again.
+    assert(lineEnds_ == 0);
     std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
     end_ -= begin_;
+    scanned_ = end_;
     begin_ = 0;
   }
   const size_t firstNew = end_;
@@ -45,7 +51,7 @@ bool LineReader::fill() {
   }
   if (atStart_) {
     atStart_ = false;
-    if (end_ >= 3 && std::memcmp(buffer_.data(), kBom, 3) == 0) begin_ = 3;
+    if (end_ >= 3 && std::memcmp(buffer_.data(), kBom, 3) == 0) begin_ = scanned_ = 3;
   }
   // The byte-order mark is no part of the content, and would make any text
   // count as UTF-8.
@@ -56,18 +62,25 @@ bool LineReader::fill() {
   return added;
 }
 
-bool LineReader::nextPiece(LinePiece& piece) {
+// The slow part of nextPiece: looks at the buffered bytes a block at a time
+// for the next line end, reading more when none is buffered. A block's bits
+// serve every line that ends in it, where a search for each line end would
+// cost a call per line, most of it for a short line (README, speed table).
+bool LineReader::nextPieceScanning(LinePiece& piece) {
   for (;;) {
-    const char* data = buffer_.data() + begin_;
-    size_t available = end_ - begin_;
-    if (const void* nl = std::memchr(data, '\n', available)) {
-      size_t len = static_cast<const char*>(nl) - data;
-      begin_ += len + 1;
-      if (len > 0 && data[len - 1] == '\r') --len;
-      piece = {std::string_view(data, len), true};
-      inLine_ = false;
+    while (lineEnds_ == 0 && scanned_ < end_) {
+      const size_t size = std::min(end_ - scanned_, kByteBlock);
+      lineEnds_ = bytesEqualTo(buffer_.data() + scanned_, size, '\n');
+      lineEndsAt_ = scanned_;
+      scanned_ += size;
+    }
+    if (lineEnds_ != 0) {
+      takeLine(lineEndsAt_ + lowestBit(lineEnds_), piece);
+      lineEnds_ &= lineEnds_ - 1;
       return true;
     }
+    const char* data = buffer_.data() + begin_;
+    const size_t available = end_ - begin_;
     // No line end buffered. A carriage return at the very end may be the first
     // half of a line end, and the first bytes of a UTF-8 sequence the start of
     // one character, so they stay behind until the next bytes are known.
@@ -79,6 +92,7 @@ bool LineReader::nextPiece(LinePiece& piece) {
       // remainder is kept instead and completed by the next read.
       size_t len = available - hold;
       begin_ += len;
+      assert(begin_ <= scanned_);
       piece = {std::string_view(data, len), false};
       inLine_ = true;
       return true;

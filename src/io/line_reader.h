@@ -7,6 +7,7 @@
 // the very start of the input is skipped. What is left is the input's content.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -39,7 +40,21 @@ class LineReader {
 
   // The next piece of the current line; false at the end of the input or on
   // a read error (see `readError`).
-  bool nextPiece(LinePiece& piece);
+  bool nextPiece(LinePiece& piece) {
+    // Most lines end in a block already looked at, or in the next one: they
+    // take a few instructions here, where a call would cost more (README,
+    // speed table).
+    if (lineEnds_ == 0) {
+      if (end_ - scanned_ < kByteBlock) return nextPieceScanning(piece);
+      lineEnds_ = bytesEqualTo(buffer_.data() + scanned_, kByteBlock, '\n');
+      lineEndsAt_ = scanned_;
+      scanned_ += kByteBlock;
+      if (lineEnds_ == 0) return nextPieceScanning(piece);
+    }
+    takeLine(lineEndsAt_ + lowestBit(lineEnds_), piece);
+    lineEnds_ &= lineEnds_ - 1;
+    return true;
+  }
 
   // The next bytes of the content as they come, line ends included, without
   // splitting it into lines (valid until the next call); false at the end of
@@ -61,6 +76,17 @@ class LineReader {
 
  private:
   bool fill();
+  bool nextPieceScanning(LinePiece& piece);
+  // Hands out the line from begin_ up to its line end, the newline at `at`.
+  void takeLine(size_t at, LinePiece& piece) {
+    assert(at >= begin_ && at < scanned_ && buffer_.data()[at] == '\n');
+    const char* data = buffer_.data() + begin_;
+    size_t size = at - begin_;
+    begin_ = at + 1;
+    if (size > 0 && data[size - 1] == '\r') --size;
+    piece = {std::string_view(data, size), true};
+    inLine_ = false;
+  }
 
   ByteSource& source_;
   ByteBuffer buffer_;
@@ -70,6 +96,13 @@ class LineReader {
   bool inputEnded_ = false;
   bool error_ = false;
   bool inLine_ = false;  // a piece of the current line has been returned
+  // Line ends are found a block at a time, as bits: those of the bytes from
+  // `lineEndsAt_` up to `scanned_` that are still to be handed out are in
+  // `lineEnds_`, bit 0 standing for `lineEndsAt_`. The bytes from `begin_`
+  // up to `scanned_` hold no other line end.
+  uint64_t lineEnds_ = 0;
+  size_t lineEndsAt_ = 0;
+  size_t scanned_ = 0;
   ByteDigest* digest_ = nullptr;
   Utf8Check* utf8Check_ = nullptr;
 };

@@ -9,11 +9,6 @@
 #include "page/escape.h"
 #include "page/frame.h"
 
-#if defined(__x86_64__) || defined(_M_X64)
-#include <emmintrin.h>
-#define ZUVA_BYTE_CLASSES_SSE2 1
-#endif
-
 namespace zuva {
 
 namespace {
@@ -52,8 +47,6 @@ constexpr std::string_view kSpanEnd = "</span>";
 constexpr size_t kSlack =
     kCopyPadding + std::max(kBlank.size(), kLongestCharacterReference) + kClose.size();
 
-// The byte loop classifies this many bytes at once, one bit each.
-constexpr size_t kByteBlock = 64;
 // A run of ignored bytes is copied kGapCopy bytes at a time, writing up to
 // kGapCopy bytes past its end (an empty run, too, is copied) and reading up
 // to kGapCopy - 1 bytes past the block.
@@ -64,41 +57,6 @@ constexpr size_t kByteBlockPadding = kGapCopy - 1;
 constexpr size_t kByteTextCopy = 16;
 static_assert(kGapCopy <= kCopyPadding && kByteTextCopy <= kCopyPadding,
               "the byte loop's copies stay in the room's slack");
-
-#if ZUVA_BYTE_CLASSES_SSE2
-// The bits of the bytes of the 64 at `block` that equal one of the `count`
-// values at `values`.
-inline uint64_t matchingBytes(const char* block, const uint8_t* values, size_t count) {
-  static_assert(kByteBlock == 64, "four vectors of 16 bytes");
-  const auto* vectors = reinterpret_cast<const __m128i*>(block);
-  const __m128i b0 = _mm_loadu_si128(vectors);
-  const __m128i b1 = _mm_loadu_si128(vectors + 1);
-  const __m128i b2 = _mm_loadu_si128(vectors + 2);
-  const __m128i b3 = _mm_loadu_si128(vectors + 3);
-  __m128i m0 = _mm_setzero_si128(), m1 = m0, m2 = m0, m3 = m0;
-  for (size_t k = 0; k < count; ++k) {
-    const __m128i value = _mm_set1_epi8(static_cast<char>(values[k]));
-    m0 = _mm_or_si128(m0, _mm_cmpeq_epi8(b0, value));
-    m1 = _mm_or_si128(m1, _mm_cmpeq_epi8(b1, value));
-    m2 = _mm_or_si128(m2, _mm_cmpeq_epi8(b2, value));
-    m3 = _mm_or_si128(m3, _mm_cmpeq_epi8(b3, value));
-  }
-  const auto bits = [](__m128i m) { return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(m))}; };
-  return bits(m0) | bits(m1) << 16 | bits(m2) << 32 | bits(m3) << 48;
-}
-#endif
-
-// The index of the lowest set bit of `bits`, which must not be 0.
-inline size_t lowestBit(uint64_t bits) {
-  assert(bits != 0);
-#if defined(__GNUC__) || defined(__clang__)
-  return static_cast<size_t>(__builtin_ctzll(bits));
-#else
-  size_t index = 0;
-  while ((bits & 1) == 0) bits >>= 1, ++index;
-  return index;
-#endif
-}
 
 // The length of the sequence that byte `lead` would begin, or 0.
 constexpr uint8_t sequenceLength(unsigned lead) {
@@ -426,7 +384,7 @@ char* CharacterLinker::linkByteBlock(const char* block, size_t size, char* p) {
   assert(size > 0 && size <= kByteBlock);
   uint64_t linked = 0;
   uint64_t rewritten = 0;
-#if ZUVA_BYTE_CLASSES_SSE2
+#if ZUVA_BYTE_BLOCKS_SSE2
   if (ignoredCount_ != kManyIgnored) {
     const uint64_t inBlock = size == kByteBlock ? ~uint64_t{0} : (uint64_t{1} << size) - 1;
     linked = ~matchingBytes(block, ignoredBytes_, ignoredCount_) & inBlock;
