@@ -83,10 +83,15 @@ size_t utf8WellFormedStartSse2(std::string_view bytes, bool& multibyte) {
                                         127, flipped(0xEF), flipped(0xDF), flipped(0xBF));
   __m128i prev = ascii;
   bool open = false;
+  // Only after a block of bytes below 128 are the next four looked at for
+  // such bytes alone: in block art, where a block so often ends inside a
+  // character, a branch on `open` would be mispredicted at random (README,
+  // speed table).
+  bool allAscii = true;
   size_t firstHigh = kNone;
   size_t i = 0;
   while (i + kBlock <= size) {
-    if (!open && i + 4 * kBlock <= size) {
+    if (allAscii && i + 4 * kBlock <= size) {
       const auto load = [p, i](size_t k) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + k * kBlock));
       };
@@ -123,7 +128,8 @@ size_t utf8WellFormedStartSse2(std::string_view bytes, bool& multibyte) {
     bad = _mm_or_si128(bad, _mm_and_si128(is(f1, 0xF0), below(f, 0x90)));
     bad = _mm_or_si128(bad, _mm_and_si128(is(f1, 0xF4), above(f, 0x8F)));
     if (_mm_movemask_epi8(bad) != 0) break;
-    if (firstHigh == kNone && _mm_movemask_epi8(x) != 0) firstHigh = firstHighIn(p, i);
+    allAscii = _mm_movemask_epi8(x) == 0;
+    if (firstHigh == kNone && !allAscii) firstHigh = firstHighIn(p, i);
     open = _mm_movemask_epi8(_mm_cmpgt_epi8(f, openEnd)) != 0;
     prev = f;
     i += kBlock;
@@ -139,69 +145,119 @@ size_t utf8WellFormedStartSse2(std::string_view bytes, bool& multibyte) {
 
 namespace {
 
-// Comparisons of flipped bytes with the flipped value of `byte`.
-__attribute__((target("avx2"))) inline __m256i above(__m256i v, unsigned byte) {
-  return _mm256_cmpgt_epi8(v, _mm256_set1_epi8(flipped(byte)));
-}
-__attribute__((target("avx2"))) inline __m256i below(__m256i v, unsigned byte) {
-  return _mm256_cmpgt_epi8(_mm256_set1_epi8(flipped(byte)), v);
-}
-__attribute__((target("avx2"))) inline __m256i is(__m256i v, unsigned byte) {
-  return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(flipped(byte)));
+// The faults a pair of bytes can show, one bit each: the byte before (its
+// high half, then its low half) and the byte itself (its high half) each
+// give the faults they may take part in, from a table of 16, and a fault
+// that all three give is there. A continuation byte 2 or 3 places after a
+// lead byte of 3 or 4 bytes is the one pair that shows kTwoContinuations
+// and is right.
+constexpr uint8_t kTooShort = 1 << 0;    // a lead byte, then no continuation byte
+constexpr uint8_t kTooLong = 1 << 1;     // a byte below 128, then a continuation byte
+constexpr uint8_t kOverlong3 = 1 << 2;   // E0, then 80-9F
+constexpr uint8_t kTooLarge = 1 << 3;    // F4, then 90-BF; F5 and up, then 90-BF
+constexpr uint8_t kSurrogate = 1 << 4;   // ED, then A0-BF
+constexpr uint8_t kOverlong2 = 1 << 5;   // C0 or C1, then a continuation byte
+constexpr uint8_t kTooLarge80 = 1 << 6;  // F5 and up, then 80-8F
+constexpr uint8_t kOverlong4 = 1 << 6;   // F0, then 80-8F
+constexpr uint8_t kTwoContinuations = 1 << 7;
+constexpr uint8_t kAnyLow = kTooShort | kTooLong | kTwoContinuations;
+
+// A table of 16 bytes, in both halves of a vector.
+__attribute__((target("avx2"))) inline __m256i table(const uint8_t (&entries)[16]) {
+  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(entries)));
 }
 
 }  // namespace
 
-// utf8WellFormedStartSse2 32 bytes at a time: the same tests, the same order.
+// utf8WellFormedStartSse2's rules 32 bytes at a time, each pair of bytes
+// looked up in three tables of faults in place of its comparisons: about
+// half the instructions (README, speed table).
 __attribute__((target("avx2"))) size_t utf8WellFormedStartAvx2(std::string_view bytes,
                                                                bool& multibyte) {
   constexpr size_t kBlock = 32;
+  static constexpr uint8_t kByHighOfBefore[16] = {
+      kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,
+      kTwoContinuations, kTwoContinuations, kTwoContinuations, kTwoContinuations,
+      kTooShort | kOverlong2, kTooShort, kTooShort | kOverlong3 | kSurrogate,
+      kTooShort | kTooLarge | kTooLarge80 | kOverlong4};
+  static constexpr uint8_t kByLowOfBefore[16] = {
+      kAnyLow | kOverlong3 | kOverlong2 | kOverlong4,
+      kAnyLow | kOverlong2,
+      kAnyLow,
+      kAnyLow,
+      kAnyLow | kTooLarge,
+      kAnyLow | kTooLarge | kTooLarge80,
+      kAnyLow | kTooLarge | kTooLarge80,
+      kAnyLow | kTooLarge | kTooLarge80,
+      kAnyLow | kTooLarge | kTooLarge80,
+      kAnyLow | kTooLarge | kTooLarge80,
+      kAnyLow | kTooLarge | kTooLarge80,
+      kAnyLow | kTooLarge | kTooLarge80,
+      kAnyLow | kTooLarge | kTooLarge80,
+      kAnyLow | kTooLarge | kTooLarge80 | kSurrogate,
+      kAnyLow | kTooLarge | kTooLarge80,
+      kAnyLow | kTooLarge | kTooLarge80};
+  static constexpr uint8_t kByHigh[16] = {
+      kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
+      kTooLong | kOverlong2 | kTwoContinuations | kOverlong3 | kTooLarge80 | kOverlong4,
+      kTooLong | kOverlong2 | kTwoContinuations | kOverlong3 | kTooLarge,
+      kTooLong | kOverlong2 | kTwoContinuations | kSurrogate | kTooLarge,
+      kTooLong | kOverlong2 | kTwoContinuations | kSurrogate | kTooLarge,
+      kTooShort, kTooShort, kTooShort, kTooShort};
   const char* p = bytes.data();
   const size_t size = bytes.size();
-  const __m256i flip = _mm256_set1_epi8(flipped(0));
-  const __m256i ascii = _mm256_set1_epi8(flipped(0));
-  const __m256i openEnd =
-      _mm256_setr_epi8(127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127,
-                       127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127,
-                       flipped(0xEF), flipped(0xDF), flipped(0xBF));
-  __m256i prev = ascii;
+  const __m256i byHighOfBefore = table(kByHighOfBefore);
+  const __m256i byLowOfBefore = table(kByLowOfBefore);
+  const __m256i byHigh = table(kByHigh);
+  const __m256i lowHalf = _mm256_set1_epi8(0x0F);
+  // Above these, a byte among the last three begins a sequence that runs on
+  // past the block.
+  const __m256i openAbove = _mm256_setr_epi8(
+      -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+      -1, -1, -1, -1, -1, -1, static_cast<char>(0xEF), static_cast<char>(0xDF),
+      static_cast<char>(0xBF));
+  // Bytes below 128 come before the first block.
+  __m256i prev = _mm256_setzero_si256();
   bool open = false;
+  // As in utf8WellFormedStartSse2, only after a block of bytes below 128.
+  bool allAscii = true;
   size_t firstHigh = kNone;
   size_t i = 0;
   while (i + kBlock <= size) {
-    if (!open && i + 2 * kBlock <= size) {
+    if (allAscii && i + 2 * kBlock <= size) {
       const __m256i any =
           _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)),
                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + kBlock)));
       if (_mm256_movemask_epi8(any) == 0) {
         i += 2 * kBlock;
-        prev = ascii;
+        prev = _mm256_setzero_si256();
         continue;
       }
     }
     const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-    const __m256i f = _mm256_xor_si256(x, flip);
     // The 16 bytes of the block before and the first 16 of this one.
-    const __m256i before = _mm256_permute2x128_si256(prev, f, 0x21);
-    const __m256i f1 = _mm256_alignr_epi8(f, before, 15);
-    const __m256i f2 = _mm256_alignr_epi8(f, before, 14);
-    const __m256i f3 = _mm256_alignr_epi8(f, before, 13);
-    const __m256i continuation = _mm256_andnot_si256(above(f, 0xBF), above(f, 0x7F));
-    const __m256i asked =
-        _mm256_or_si256(above(f1, 0xBF), _mm256_or_si256(above(f2, 0xDF), above(f3, 0xEF)));
-    __m256i bad = _mm256_xor_si256(continuation, asked);
-    bad = _mm256_or_si256(
-        bad,
-        _mm256_or_si256(is(_mm256_and_si256(f, _mm256_set1_epi8(static_cast<char>(0xFE))), 0xC0),
-                        above(f, 0xF4)));
-    bad = _mm256_or_si256(bad, _mm256_and_si256(is(f1, 0xE0), below(f, 0xA0)));
-    bad = _mm256_or_si256(bad, _mm256_and_si256(is(f1, 0xED), above(f, 0x9F)));
-    bad = _mm256_or_si256(bad, _mm256_and_si256(is(f1, 0xF0), below(f, 0x90)));
-    bad = _mm256_or_si256(bad, _mm256_and_si256(is(f1, 0xF4), above(f, 0x8F)));
-    if (_mm256_movemask_epi8(bad) != 0) break;
-    if (firstHigh == kNone && _mm256_movemask_epi8(x) != 0) firstHigh = firstHighIn(p, i);
-    open = _mm256_movemask_epi8(_mm256_cmpgt_epi8(f, openEnd)) != 0;
-    prev = f;
+    const __m256i before = _mm256_permute2x128_si256(prev, x, 0x21);
+    const __m256i x1 = _mm256_alignr_epi8(x, before, 15);
+    const __m256i x2 = _mm256_alignr_epi8(x, before, 14);
+    const __m256i x3 = _mm256_alignr_epi8(x, before, 13);
+    const __m256i faults = _mm256_and_si256(
+        _mm256_and_si256(
+            _mm256_shuffle_epi8(byHighOfBefore,
+                                _mm256_and_si256(_mm256_srli_epi16(x1, 4), lowHalf)),
+            _mm256_shuffle_epi8(byLowOfBefore, _mm256_and_si256(x1, lowHalf))),
+        _mm256_shuffle_epi8(byHigh, _mm256_and_si256(_mm256_srli_epi16(x, 4), lowHalf)));
+    // The top bit where a lead byte of 3 or 4 bytes asks for this byte.
+    const __m256i asked = _mm256_and_si256(
+        _mm256_or_si256(_mm256_subs_epu8(x2, _mm256_set1_epi8(0xE0 - 0x80)),
+                        _mm256_subs_epu8(x3, _mm256_set1_epi8(0xF0 - 0x80))),
+        _mm256_set1_epi8(static_cast<char>(0x80)));
+    const __m256i bad = _mm256_xor_si256(faults, asked);
+    if (!_mm256_testz_si256(bad, bad)) break;
+    allAscii = _mm256_movemask_epi8(x) == 0;
+    if (firstHigh == kNone && !allAscii) firstHigh = firstHighIn(p, i);
+    const __m256i beyond = _mm256_subs_epu8(x, openAbove);
+    open = !_mm256_testz_si256(beyond, beyond);
+    prev = x;
     i += kBlock;
   }
   const size_t end = wholeCharactersTo(p, i, open);
