@@ -151,9 +151,9 @@ inline uint64_t matchingBytes(const char* block, const uint8_t* values, size_t c
 }
 #endif
 
-// The bits of the `size` (at most kByteBlock) bytes at `block` that equal
+// The bits of the `size` (at most kByteBlock) bytes at `block` that are
 // `value`. It reads no byte past them.
-inline uint64_t bytesEqualTo(const char* block, size_t size, char value) {
+inline uint64_t bytesEqualTo(char value, const char* block, size_t size) {
 #if ZUVA_BYTE_BLOCKS_SSE2
   if (size == kByteBlock) {
     const auto byte = static_cast<uint8_t>(value);

@@ -70,7 +70,7 @@ bool LineReader::nextPieceScanning(LinePiece& piece) {
   for (;;) {
     while (lineEnds_ == 0 && scanned_ < end_) {
       const size_t size = std::min(end_ - scanned_, kByteBlock);
-      lineEnds_ = bytesEqualTo(buffer_.data() + scanned_, size, '\n');
+      lineEnds_ = bytesEqualTo('\n', buffer_.data() + scanned_, size);
       lineEndsAt_ = scanned_;
       scanned_ += size;
     }

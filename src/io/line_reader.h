@@ -46,7 +46,7 @@ class LineReader {
     // speed table).
     if (lineEnds_ == 0) {
       if (end_ - scanned_ < kByteBlock) return nextPieceScanning(piece);
-      lineEnds_ = bytesEqualTo(buffer_.data() + scanned_, kByteBlock, '\n');
+      lineEnds_ = bytesEqualTo('\n', buffer_.data() + scanned_, kByteBlock);
       lineEndsAt_ = scanned_;
       scanned_ += kByteBlock;
       if (lineEnds_ == 0) return nextPieceScanning(piece);
