@@ -22,10 +22,9 @@ bool holdsEither(std::string_view bytes, char a, char b) {
 }
 
 // `bytes` with every `a` written as `forA` and every `b` as `forB`, in
-// `scratch`. Kept out of line: the rare address that needs it must not slow
-// down the common one (README, speed table).
-[[gnu::noinline]] std::string_view replaceTwo(std::string_view bytes, std::string& scratch, char a,
-                                              const char* forA, char b, const char* forB) {
+// `scratch`.
+std::string_view replaceTwo(std::string_view bytes, std::string& scratch, char a, const char* forA,
+                            char b, const char* forB) {
   scratch.clear();
   for (char c : bytes) {
     if (c == a)
@@ -91,9 +90,8 @@ bool needsWork(std::string_view bytes) {
 
 #endif
 
-// The address for an attribute when it holds something to replace. Out of
-// line for the same reason as replaceTwo.
-[[gnu::noinline]] std::string_view encodeAddress(std::string_view bytes, std::string& scratch) {
+// The address for an attribute when it holds something to replace.
+std::string_view encodeAddress(std::string_view bytes, std::string& scratch) {
   scratch.clear();
   for (size_t i = 0; i < bytes.size();) {
     const char c = bytes[i];
