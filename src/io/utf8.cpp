@@ -37,15 +37,16 @@ size_t asciiRun(std::string_view bytes) {
 namespace {
 
 // Both vector checks read each block of bytes with its 3 bytes before (from
-// the block before, or bytes below 128 at the start) and work on the bytes
-// with their top bit flipped, so that signed comparisons order them as
-// unsigned ones. A byte breaks the rules when it is a continuation byte
-// (80-BF) and no lead byte before it asks for one (C0 and up 1 byte back, E0
-// and up 2, F0 and up 3), or the other way round; when it is C0, C1 or F5 and
-// up; or when it is the second byte of a sequence begun by E0 (overlong), ED
-// (a surrogate), F0 (overlong) or F4 (past U+10FFFF) and out of that lead's
-// range. Blocks of bytes below 128 after a block that ends on a whole
-// character are passed over 64 bytes at a time: most of an ASCII picture.
+// the block before, or bytes below 128 at the start). The SSE2 check works
+// on the bytes with their top bit flipped, so that signed comparisons order
+// them as unsigned ones; the AVX2 check looks the same rules up in tables.
+// A byte breaks the rules when it is a continuation byte (80-BF) and no lead
+// byte before it asks for one (C0 and up 1 byte back, E0 and up 2, F0 and up
+// 3), or the other way round; when it is C0, C1 or F5 and up; or when it is
+// the second byte of a sequence begun by E0 (overlong), ED (a surrogate), F0
+// (overlong) or F4 (past U+10FFFF) and out of that lead's range. After a
+// block of bytes below 128, and at the start, blocks of such bytes are
+// passed over 64 bytes at a time: most of an ASCII picture.
 
 // The flipped value of byte `byte`.
 constexpr char flipped(unsigned byte) { return static_cast<char>(byte ^ 0x80); }
