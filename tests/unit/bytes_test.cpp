@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 
 namespace zuva {
@@ -36,6 +37,36 @@ TEST(ByteDigest, SameBytesInAnyPiecesAndNoOtherBytes) {
   }
   EXPECT_NE(digestOf(text + std::string(1, '\0'), 5), whole);
   EXPECT_NE(digestOf("", 1), digestOf(std::string(1, '\0'), 1));
+}
+
+// The block match both hot loops stand on: a bit for each byte equal to the
+// value, at every size a block can have, and none for the bytes after it
+// (here equal to the value too, so that a read past the block would show).
+TEST(ByteBlocks, BitsOfTheBytesEqualToTheValueAtEverySize) {
+  std::mt19937 random(20261213);
+  for (int round = 0; round < 200; ++round) {
+    std::string block(2 * kByteBlock, '\n');
+    for (size_t k = 0; k < kByteBlock; ++k) block[k] = "\n\r a\x80\xFF"[random() % 6];
+    for (size_t size = 0; size <= kByteBlock; ++size) {
+      uint64_t expected = 0;
+      for (size_t k = 0; k < size; ++k) expected |= uint64_t{block[k] == '\n'} << k;
+      ASSERT_EQ(bytesEqualTo('\n', block.data(), size), expected) << round << ", size " << size;
+      if (expected != 0) {
+        size_t lowest = 0;
+        while (block[lowest] != '\n') ++lowest;
+        ASSERT_EQ(lowestBit(expected), lowest);
+      }
+    }
+#if ZUVA_BYTE_BLOCKS_SSE2
+    const uint8_t values[] = {'\r', ' ', 0xFF};
+    uint64_t expected = 0;
+    for (size_t k = 0; k < kByteBlock; ++k)
+      expected |= uint64_t{std::find(std::begin(values), std::end(values),
+                                     static_cast<uint8_t>(block[k])) != std::end(values)}
+                  << k;
+    ASSERT_EQ(matchingBytes(block.data(), values, std::size(values)), expected) << round;
+#endif
+  }
 }
 
 }  // namespace
