@@ -68,15 +68,9 @@ bool LineReader::fill() {
 // cost a call per line, most of it for a short line (README, speed table).
 bool LineReader::nextPieceScanning(LinePiece& piece) {
   for (;;) {
-    while (lineEnds_ == 0 && scanned_ < end_) {
-      const size_t size = std::min(end_ - scanned_, kByteBlock);
-      lineEnds_ = bytesEqualTo('\n', buffer_.data() + scanned_, size);
-      lineEndsAt_ = scanned_;
-      scanned_ += size;
-    }
+    while (lineEnds_ == 0 && scanned_ < end_) scan(std::min(end_ - scanned_, kByteBlock));
     if (lineEnds_ != 0) {
-      takeLine(lineEndsAt_ + lowestBit(lineEnds_), piece);
-      lineEnds_ &= lineEnds_ - 1;
+      takeLine(piece);
       return true;
     }
     const char* data = buffer_.data() + begin_;

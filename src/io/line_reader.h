@@ -46,13 +46,10 @@ class LineReader {
     // speed table).
     if (lineEnds_ == 0) {
       if (end_ - scanned_ < kByteBlock) return nextPieceScanning(piece);
-      lineEnds_ = bytesEqualTo('\n', buffer_.data() + scanned_, kByteBlock);
-      lineEndsAt_ = scanned_;
-      scanned_ += kByteBlock;
+      scan(kByteBlock);
       if (lineEnds_ == 0) return nextPieceScanning(piece);
     }
-    takeLine(lineEndsAt_ + lowestBit(lineEnds_), piece);
-    lineEnds_ &= lineEnds_ - 1;
+    takeLine(piece);
     return true;
   }
 
@@ -77,8 +74,19 @@ class LineReader {
  private:
   bool fill();
   bool nextPieceScanning(LinePiece& piece);
-  // Hands out the line from begin_ up to its line end, the newline at `at`.
-  void takeLine(size_t at, LinePiece& piece) {
+  // Looks at the `size` bytes after those scanned for line ends; none of the
+  // line ends found before may be left.
+  void scan(size_t size) {
+    assert(lineEnds_ == 0 && size <= end_ - scanned_);
+    lineEnds_ = bytesEqualTo('\n', buffer_.data() + scanned_, size);
+    lineEndsAt_ = scanned_;
+    scanned_ += size;
+  }
+  // Hands out the line from begin_ up to the first line end found and not
+  // yet handed out, which there must be.
+  void takeLine(LinePiece& piece) {
+    const size_t at = lineEndsAt_ + lowestBit(lineEnds_);
+    lineEnds_ &= lineEnds_ - 1;
     assert(at >= begin_ && at < scanned_ && buffer_.data()[at] == '\n');
     const char* data = buffer_.data() + begin_;
     size_t size = at - begin_;
