@@ -16,6 +16,15 @@ namespace zuva {
 // references, percent-encoded bytes): uppercase.
 inline constexpr char kUpperHexDigits[] = "0123456789ABCDEF";
 
+// The length of the sequence that the byte `lead` begins where it is
+// well-formed (2 to 4), or 0 for a byte that begins none.
+constexpr size_t utf8LeadLength(unsigned lead) {
+  return lead >= 0xC2 && lead <= 0xDF   ? 2
+         : lead >= 0xE0 && lead <= 0xEF ? 3
+         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                        : 0;
+}
+
 // The length of the well-formed sequence of 2 to 4 bytes at `p`, of which
 // `size` bytes are there, with its code point in `point`; 0 (and `point`
 // unset) for a byte below 128, bytes that start no well-formed sequence, or
@@ -29,20 +38,21 @@ inline size_t decodeUtf8(const char* p, size_t size, uint32_t& point) {
   const auto continues = [&byte](size_t i) { return (byte(i) & 0xC0) == 0x80; };
   if (size < 2) return 0;
   const uint32_t lead = byte(0);
-  if (lead < 0xC2 || lead > 0xF4) return 0;
-  if (lead < 0xE0) {
+  const size_t length = utf8LeadLength(lead);
+  if (length == 0 || size < length) return 0;
+  if (length == 2) {
     if (!continues(1)) return 0;
     point = (lead & 0x1F) << 6 | (byte(1) & 0x3F);
     return 2;
   }
-  if (lead < 0xF0) {
-    if (size < 3 || !continues(1) || !continues(2)) return 0;
+  if (length == 3) {
+    if (!continues(1) || !continues(2)) return 0;
     point = (lead & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
     // Overlong, or a surrogate.
     if (point < 0x800 || (point >= 0xD800 && point <= 0xDFFF)) return 0;
     return 3;
   }
-  if (size < 4 || !continues(1) || !continues(2) || !continues(3)) return 0;
+  if (!continues(1) || !continues(2) || !continues(3)) return 0;
   point = (lead & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
   if (point < 0x10000 || point > 0x10FFFF) return 0;  // overlong, or too large
   return 4;

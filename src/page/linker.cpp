@@ -58,14 +58,6 @@ constexpr size_t kByteTextCopy = 16;
 static_assert(kGapCopy <= kCopyPadding && kByteTextCopy <= kCopyPadding,
               "the byte loop's copies stay in the room's slack");
 
-// The length of the sequence that byte `lead` would begin, or 0.
-constexpr uint8_t sequenceLength(unsigned lead) {
-  return lead >= 0xC2 && lead <= 0xDF   ? 2
-         : lead >= 0xE0 && lead <= 0xEF ? 3
-         : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                        : 0;
-}
-
 // The first `length` (1 to 4) bytes at `at`, the first in the lowest byte.
 inline uint32_t packedBytes(const char* at, size_t length) {
   uint32_t packed = 0;
@@ -324,7 +316,7 @@ CharacterLinker::Utf8Chunk CharacterLinker::linkUtf8Chunk(std::string_view bytes
 inline const CharacterLinker::CharacterText* CharacterLinker::sequenceText(const char* at,
                                                                            size_t size,
                                                                            size_t& length) {
-  const size_t expected = sequenceLength(static_cast<unsigned char>(at[0]));
+  const size_t expected = utf8LeadLength(static_cast<unsigned char>(at[0]));
   if (expected != 0 && size >= expected) {
     // Four bytes read at once where there are four; a sequence's last byte
     // holds the low six bits of its code point.
