@@ -132,34 +132,13 @@ void applyCode(uint32_t p, CellStyle& style) {
   }
 }
 
-// The parameters chafa writes before every cell of 256-colour art,
-// "38;5;n" or "48;5;n" one or more times: each prefix compared whole, each
-// index read as at most three digits. False, with `style` untouched, for
-// anything else, which applySimpleParameters reads.
+// The parameters readIndexedColours reads, and nothing after them; false,
+// with `style` untouched, for any others, which applySimpleParameters reads.
 bool applyIndexedColours(std::string_view parameters, CellStyle& style) {
-  uint32_t foreground = style.foreground;
-  uint32_t background = style.background;
-  const char* p = parameters.data();
-  const char* const end = p + parameters.size();
-  const auto digit = [](char c) {
-    return static_cast<uint32_t>(static_cast<unsigned char>(c) - '0');
-  };
-  while (true) {
-    if (end - p < 6 || (p[0] != '3' && p[0] != '4') || std::memcmp(p + 1, "8;5;", 4) != 0)
-      return false;
-    const bool isForeground = p[0] == '3';
-    p += 5;
-    uint32_t index = digit(*p++);
-    if (index > 9) return false;
-    for (int more = 0; more < 2 && p != end && digit(*p) <= 9; ++more)
-      index = index * 10 + digit(*p++);
-    if (index > 255) return false;
-    (isForeground ? foreground : background) = CellStyle::kPalette | index;
-    if (p == end) break;
-    if (*p++ != ';') return false;
-  }
-  style.foreground = foreground;
-  style.background = background;
+  const char* const end = parameters.data() + parameters.size();
+  CellStyle read = style;
+  if (readIndexedColours(parameters.data(), end, read) != end) return false;
+  style = read;
   return true;
 }
 
@@ -308,21 +287,15 @@ std::string paletteClasses() {
   return rules;
 }
 
-std::string_view styleAttributes(const CellStyle& style, char (&buffer)[kLongestStyleAttributes]) {
-  uint32_t foreground = style.foreground;
-  uint32_t background = style.background;
-  if (style.reverse) {
-    foreground =
-        style.background == CellStyle::kDefault ? CellStyle::kPalette | 15 : style.background;
-    background =
-        style.foreground == CellStyle::kDefault ? CellStyle::kPalette | 0 : style.foreground;
-  }
+char* writeStyleAttributes(char* to, const ShownStyle& shown) {
+  const uint32_t foreground = shown.foreground;
+  const uint32_t background = shown.background;
   const auto isPalette = [](uint32_t colour) { return (colour & CellStyle::kPalette) != 0; };
   const auto isDirect = [](uint32_t colour) { return colour < CellStyle::kDefault; };
-  char* p = buffer;
+  char* p = to;
   // Classes: a palette colour costs "f143" where its declaration would cost
   // "color:#afaf5f" (see the README's figures).
-  if (isPalette(foreground) || isPalette(background) || style.bold) {
+  if (isPalette(foreground) || isPalette(background) || shown.bold) {
     p = append(p, " class='");
     const char* const first = p;
     // Its three bytes fit: a "'" always comes after a name.
@@ -334,7 +307,7 @@ std::string_view styleAttributes(const CellStyle& style, char (&buffer)[kLongest
     };
     if (isPalette(foreground)) name('f', foreground & 0xFF);
     if (isPalette(background)) name('b', background & 0xFF);
-    if (style.bold) {
+    if (shown.bold) {
       if (p != first) *p++ = ' ';
       *p++ = 'B';
     }
@@ -350,8 +323,8 @@ std::string_view styleAttributes(const CellStyle& style, char (&buffer)[kLongest
     }
     *p++ = '\'';
   }
-  assert(p <= buffer + kLongestStyleAttributes);
-  return std::string_view(buffer, static_cast<size_t>(p - buffer));
+  assert(p <= to + kLongestStyleAttributes);
+  return p;
 }
 
 }  // namespace zuva

@@ -44,7 +44,12 @@ SequenceScan scanSequence(std::string_view bytes);
 // `text(std::string_view)` for a run of characters and
 // `sequence(std::string_view)` for a whole sequence; the views are valid
 // during the call. A run never ends inside a UTF-8 sequence the piece holds
-// whole.
+// whole. Before the reader scans a sequence, the visitor's
+// `size_t takeSequence(std::string_view)` is handed the bytes from its ESC to
+// the end of the piece: it may read the whole sequence at their start itself,
+// as its `sequence` would, and return its length, or return 0 and leave it to
+// the reader (a visitor that knows the sequences it meets most can read them
+// in one pass).
 class EscapeReader {
  public:
   // The next piece of the current line, without its line end.
@@ -92,6 +97,12 @@ void EscapeReader::split(std::string_view bytes, Visitor& visitor) {
     const auto at = static_cast<size_t>(static_cast<const char*>(found) - bytes.data());
     if (at > 0) visitor.text(bytes.substr(0, at));
     bytes.remove_prefix(at);
+    if (const size_t taken = visitor.takeSequence(bytes)) {
+      assert(scanSequence(bytes).kind == SequenceScan::complete &&
+             scanSequence(bytes).length == taken);
+      bytes.remove_prefix(taken);
+      continue;
+    }
     const SequenceScan scan = scanSequence(bytes);
     if (scan.kind == SequenceScan::complete) {
       visitor.sequence(bytes.substr(0, scan.length));

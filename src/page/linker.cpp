@@ -40,6 +40,11 @@ constexpr std::string_view kIgnoredAmpersand = "&amp;";
 constexpr std::string_view kSpanStart = "<span";
 constexpr std::string_view kSpanStartEnd = ">";
 constexpr std::string_view kSpanEnd = "</span>";
+// The most writeSpanSwitch writes.
+constexpr size_t kLongestSpanSwitch =
+    kSpanEnd.size() + kSpanStart.size() + kLongestStyleAttributes + kSpanStartEnd.size();
+// A run of characters this short goes into one room with its span.
+constexpr size_t kShortText = 16;
 
 // The most one character adds to a page besides its tag: "&nbsp;" or its
 // character reference, "</a>", and what copyPadded may write past the tag
@@ -57,6 +62,11 @@ constexpr size_t kByteBlockPadding = kGapCopy - 1;
 constexpr size_t kByteTextCopy = 16;
 static_assert(kGapCopy <= kCopyPadding && kByteTextCopy <= kCopyPadding,
               "the byte loop's copies stay in the room's slack");
+
+char* append(char* to, std::string_view text) {
+  std::memcpy(to, text.data(), text.size());
+  return to + text.size();
+}
 
 // The first `length` (1 to 4) bytes at `at`, the first in the lowest byte.
 inline uint32_t packedBytes(const char* at, size_t length) {
@@ -176,30 +186,56 @@ void CharacterLinker::applyStyle(std::string_view sequence) {
   styleChanged_ = styleChanged_ || style_ != before;
 }
 
+// Colour art writes one of these before every cell: read in one pass, not
+// found first and then read (README, speed table).
+inline size_t CharacterLinker::takeSequence(std::string_view bytes) {
+  if (escapes_ != Escapes::coloured || bytes.size() < 3 || bytes[1] != '[') return 0;
+  // A sequence stops within the longest: one that would not is none.
+  const char* const end = bytes.data() + std::min(bytes.size(), kLongestSequence);
+  CellStyle style = style_;
+  const char* const stop = readIndexedColours(bytes.data() + 2, end, style);
+  if (stop == nullptr || stop == end || *stop != 'm') return 0;
+  styleChanged_ = styleChanged_ || style != style_;
+  style_ = style;
+  return static_cast<size_t>(stop + 1 - bytes.data());
+}
+
 void CharacterLinker::closeSpan(PageWriter& out) {
-  if (spanSize_ > 0) out.write(kSpanEnd);
-  spanSize_ = 0;
+  if (spanStyle_ != ShownStyle()) out.write(kSpanEnd);
+  spanStyle_ = ShownStyle();
   // The next line opens its span afresh.
   styleChanged_ = true;
 }
 
+inline char* CharacterLinker::writeSpanSwitch(char* p) {
+  styleChanged_ = false;
+  // Styles that show alike (reverse, or the colours it gives) share a span.
+  const ShownStyle shown = shownStyle(style_);
+  if (shown == spanStyle_) return p;
+  if (spanStyle_ != ShownStyle()) p = append(p, kSpanEnd);
+  if (shown != ShownStyle())
+    p = append(writeStyleAttributes(append(p, kSpanStart), shown), kSpanStartEnd);
+  spanStyle_ = shown;
+  return p;
+}
+
 void CharacterLinker::linkText(std::string_view bytes, PageWriter& out) {
-  if (styleChanged_ && escapes_ == Escapes::coloured && !bytes.empty()) {
-    styleChanged_ = false;
-    // Styles that show alike (reverse, or the colours it gives) share a span.
-    char buffer[kLongestStyleAttributes];
-    const std::string_view attributes = styleAttributes(style_, buffer);
-    if (attributes != std::string_view(spanAttributes_, spanSize_)) {
-      if (spanSize_ > 0) out.write(kSpanEnd);
-      if (!attributes.empty()) {
-        out.write(kSpanStart);
-        out.write(attributes);
-        out.write(kSpanStartEnd);
-      }
-      std::memcpy(spanAttributes_, attributes.data(), attributes.size());
-      spanSize_ = attributes.size();
-    }
+  if (bytes.empty()) return;
+  const bool switching = styleChanged_ && escapes_ == Escapes::coloured;
+  // Colour art has a character or two between its sequences: those and
+  // their span go into one room, in the loop with the branch, without the
+  // long run's choice of loop and division of the room (README, speed
+  // table). The room stays within the writer's buffer, however long a tag.
+  const size_t widest = longestTag_ + kSlack;
+  if (utf8_ && bytes.size() <= kShortText &&
+      kLongestSpanSwitch + kShortText * widest <= out.capacity()) {
+    char* p = out.room(kLongestSpanSwitch + bytes.size() * widest);
+    if (switching) p = writeSpanSwitch(p);
+    linkUtf8Branchy(bytes, bytes.size(), p);
+    out.commit(p);
+    return;
   }
+  if (switching) out.commit(writeSpanSwitch(out.room(kLongestSpanSwitch)));
   linkCharacters(bytes, out);
 }
 
@@ -227,9 +263,9 @@ void CharacterLinker::linkUtf8Characters(std::string_view bytes, PageWriter& out
     if (chunksBeforeCount_ > 0) {
       --chunksBeforeCount_;
       if (branchless_)
-        chunk = linkUtf8Chunk<true, false>(bytes, count, p);
+        chunk = linkUtf8Branchless<false>(bytes, count, p);
       else
-        chunk = linkUtf8Chunk<false, false>(bytes, count, p);
+        chunk.size = linkUtf8Branchy(bytes, count, p);
     } else {
       // Every so often a chunk goes without the branch and counts. The
       // branch on whether a character is linked is mispredicted where that
@@ -237,7 +273,7 @@ void CharacterLinker::linkUtf8Characters(std::string_view bytes, PageWriter& out
       // the branch on it, in either loop. Where fewer than one character in
       // four switches alone, going without the branch saves less than
       // copying every tag costs.
-      chunk = linkUtf8Chunk<true, true>(bytes, count, p);
+      chunk = linkUtf8Branchless<true>(bytes, count, p);
       branchless_ = chunk.switches * 4 >= chunk.characters;
       chunksBeforeCount_ = kChunksBetweenCounts;
     }
@@ -246,10 +282,9 @@ void CharacterLinker::linkUtf8Characters(std::string_view bytes, PageWriter& out
   }
 }
 
-template <bool kBranchless, bool kCounted>
-CharacterLinker::Utf8Chunk CharacterLinker::linkUtf8Chunk(std::string_view bytes, size_t count,
-                                                          char*& end) {
-  static_assert(kBranchless || !kCounted, "only a chunk without the branch counts");
+template <bool kCounted>
+CharacterLinker::Utf8Chunk CharacterLinker::linkUtf8Branchless(std::string_view bytes, size_t count,
+                                                               char*& end) {
   assert(count > 0 && count <= bytes.size());
   const char* const tags = openTags_.data();
   const TagSpan* const tagSpans = tagSpans_.data();
@@ -264,53 +299,71 @@ CharacterLinker::Utf8Chunk CharacterLinker::linkUtf8Chunk(std::string_view bytes
   size_t previous = 0;
   size_t previousLength = 0;
   while (i < count) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    const CharacterText* text = &utf8ByteTexts_[c];
-    size_t length = 1;
-    if (c >= 0x80) {
-      size_t sequence;
-      if (const CharacterText* found = sequenceText(bytes.data() + i, bytes.size() - i, sequence)) {
-        text = found;
-        length = sequence;
-      }
-    }
-    const size_t linked = text->linked;
-    if (kBranchless) {
-      // A draw made for every character and kept only for a linked one, its
-      // tag and "</a>" always copied and kept only for a linked one.
-      PickSource drawn = source;
-      const TagSpan& tag = tagSpans[picker.pickLink(drawn)];
-      source = linked ? drawn : source;
-      const size_t keep = 0 - linked;
-      copyPadded(p, tags + tag.begin, tag.size);
-      p += tag.size & keep;
-      std::memcpy(p, text->text, sizeof text->text);
-      p += text->size;
-      std::memcpy(p, kClose.data(), kClose.size());
-      p += kClose.size() & keep;
-      if (kCounted) {
-        switches += (linked ^ previous) & (length == previousLength);
-        previous = linked;
-        previousLength = length;
-        ++characters;
-      }
-    } else {
-      if (linked) {
-        const TagSpan& tag = tagSpans[picker.pickLink(source)];
-        p = copyPadded(p, tags + tag.begin, tag.size);
-      }
-      std::memcpy(p, text->text, sizeof text->text);
-      p += text->size;
-      if (linked) {
-        std::memcpy(p, kClose.data(), kClose.size());
-        p += kClose.size();
-      }
+    size_t length;
+    const CharacterText& text = utf8CharacterAt(bytes.data() + i, bytes.size() - i, length);
+    const size_t linked = text.linked;
+    // A draw made for every character and kept only for a linked one, its
+    // tag and "</a>" always copied and kept only for a linked one.
+    PickSource drawn = source;
+    const TagSpan& tag = tagSpans[picker.pickLink(drawn)];
+    source = linked ? drawn : source;
+    const size_t keep = 0 - linked;
+    copyPadded(p, tags + tag.begin, tag.size);
+    p += tag.size & keep;
+    std::memcpy(p, text.text, sizeof text.text);
+    p += text.size;
+    std::memcpy(p, kClose.data(), kClose.size());
+    p += kClose.size() & keep;
+    if (kCounted) {
+      switches += (linked ^ previous) & (length == previousLength);
+      previous = linked;
+      previousLength = length;
+      ++characters;
     }
     i += length;
   }
   source_ = source;
   end = p;
   return {i, characters, switches};
+}
+
+inline size_t CharacterLinker::linkUtf8Branchy(std::string_view bytes, size_t count, char*& end) {
+  assert(count > 0 && count <= bytes.size());
+  const char* const tags = openTags_.data();
+  const TagSpan* const tagSpans = tagSpans_.data();
+  const DrawableLinks::Picker picker = links_.picker();
+  PickSource source = source_;
+  char* p = end;
+  size_t i = 0;
+  while (i < count) {
+    size_t length;
+    const CharacterText& text = utf8CharacterAt(bytes.data() + i, bytes.size() - i, length);
+    if (text.linked) {
+      const TagSpan& tag = tagSpans[picker.pickLink(source)];
+      p = copyPadded(p, tags + tag.begin, tag.size);
+    }
+    std::memcpy(p, text.text, sizeof text.text);
+    p += text.size;
+    if (text.linked) {
+      std::memcpy(p, kClose.data(), kClose.size());
+      p += kClose.size();
+    }
+    i += length;
+  }
+  source_ = source;
+  end = p;
+  return i;
+}
+
+inline const CharacterLinker::CharacterText& CharacterLinker::utf8CharacterAt(const char* at,
+                                                                             size_t size,
+                                                                             size_t& length) {
+  const auto c = static_cast<unsigned char>(at[0]);
+  if (c >= 0x80) {
+    if (const CharacterText* found = sequenceText(at, size, length)) return *found;
+  }
+  length = 1;
+  return utf8ByteTexts_[c];
 }
 
 inline const CharacterLinker::CharacterText* CharacterLinker::sequenceText(const char* at,

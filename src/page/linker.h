@@ -158,10 +158,12 @@ class CharacterLinker {
     size_t switches = 0;
   };
   // Links the characters that start in the first `count` bytes of `bytes` at
-  // `end`, which it moves past them; counts them and their switches where
-  // `kCounted` (without the branch only).
-  template <bool kBranchless, bool kCounted>
-  Utf8Chunk linkUtf8Chunk(std::string_view bytes, size_t count, char*& end);
+  // `end`, which it moves past them, without a branch on whether each is
+  // linked; counts them and their switches where `kCounted`.
+  template <bool kCounted>
+  Utf8Chunk linkUtf8Branchless(std::string_view bytes, size_t count, char*& end);
+  // The same with the branch, uncounted; returns the bytes linked.
+  size_t linkUtf8Branchy(std::string_view bytes, size_t count, char*& end);
   static constexpr size_t kUtf8Chunk = 256;
   // Chunks linked in the form the last count chose before the next count.
   static constexpr size_t kChunksBetweenCounts = 16;
@@ -176,6 +178,13 @@ class CharacterLinker {
   char* linkByteBlock(const char* block, size_t size, char* p);
   void linkText(std::string_view bytes, PageWriter& out);
   void applyStyle(std::string_view sequence);
+  // Reads and applies the sequence at the start of `bytes` where it is one
+  // that colour art writes before every cell; its length, or 0 to leave it
+  // to the escape reader.
+  size_t takeSequence(std::string_view bytes);
+  // Writes to `p` what ends the open span and opens the current style's,
+  // where that shows otherwise; returns the new end.
+  char* writeSpanSwitch(char* p);
   void closeSpan(PageWriter& out);
   // What the escape reader hands on, for one line piece.
   struct Visitor {
@@ -183,6 +192,7 @@ class CharacterLinker {
     PageWriter& out;
     void text(std::string_view bytes) { linker.linkText(bytes, out); }
     void sequence(std::string_view bytes) { linker.applyStyle(bytes); }
+    size_t takeSequence(std::string_view bytes) { return linker.takeSequence(bytes); }
   };
 
   bool utf8_ = false;
@@ -190,8 +200,7 @@ class CharacterLinker {
   EscapeReader escapeReader_;
   CellStyle style_;                                    // what the sequences so far have set
   bool styleChanged_ = false;                          // since the open span was chosen
-  char spanAttributes_[kLongestStyleAttributes] = {};  // of the open span
-  size_t spanSize_ = 0;                                // 0: none is open
+  ShownStyle spanStyle_;                               // of the open span; ShownStyle(): none is
   DrawableLinks links_;
   PickSource& source_;
   // The opening tag "<a href='" + link + "'>" of every link kept, the link
@@ -221,6 +230,9 @@ class CharacterLinker {
     CharacterText text;
   };
   Reference references_[64];
+  // The text of the character at the start of the `size` bytes at `at` (at
+  // least 1), its length in `length`.
+  const CharacterText& utf8CharacterAt(const char* at, size_t size, size_t& length);
   // The text of the character that the well-formed sequence of 2 to 4 bytes
   // at the start of the `size` bytes at `at` is, its length in `length`; or
   // null where none is.

@@ -11,6 +11,12 @@
 namespace zuva {
 namespace {
 
+// The attributes of the element that shows `style`.
+std::string attributesOf(const CellStyle& style) {
+  char buffer[kLongestStyleAttributes];
+  return std::string(buffer, writeStyleAttributes(buffer, shownStyle(style)));
+}
+
 TEST(PaletteColour, IsXtermsDefaultPalette) {
   const struct {
     unsigned index;
@@ -75,8 +81,7 @@ TEST(ApplySequence, SgrSetsTheStyleOfWhatFollows) {
   for (const SgrCase& c : kSgrCases) {
     CellStyle style;
     applySequence(std::string("\x1B[") + c.parameters + "m", style);
-    char buffer[kLongestStyleAttributes];
-    EXPECT_EQ(styleAttributes(style, buffer), c.attributes) << c.parameters;
+    EXPECT_EQ(attributesOf(style), c.attributes) << c.parameters;
   }
 }
 
@@ -96,15 +101,15 @@ TEST(ApplySequence, OtherSequencesChangeNothing) {
 TEST(ApplySequence, ChangesAccumulate) {
   CellStyle style;
   for (const char* s : {"\x1B[31m", "\x1B[44m", "\x1B[1m", "\x1B[39m"}) applySequence(s, style);
-  char buffer[kLongestStyleAttributes];
-  EXPECT_EQ(styleAttributes(style, buffer), " class='b4 B'");
+  EXPECT_EQ(attributesOf(style), " class='b4 B'");
 }
 
 // Random SGR sequences of every shape, each applied to the style the ones
 // before it left, against the plain reading: the parameters text art writes
 // ("38;5;n", "38;5;n;48;5;m", "38;2;r;g;b"), followed by others, cut short, with empty, large
 // and out-of-range values, many of them, ":" forms, private and
-// intermediate bytes.
+// intermediate bytes. A sequence that readIndexedColours reads up to its
+// final "m" must get the same style from it.
 TEST(ApplySequence, RandomSequencesAsThePlainReadingReadsThem) {
   std::mt19937 random(20261213);
   const auto below = [&random](unsigned n) { return static_cast<unsigned>(random() % n); };
@@ -129,6 +134,7 @@ TEST(ApplySequence, RandomSequencesAsThePlainReadingReadsThem) {
   };
   CellStyle style;
   reference::Style expected;
+  int takenCount = 0;
   for (int round = 0; round < 200000; ++round) {
     std::string parameters;
     if (below(40) == 0) parameters += "<=>?"[below(4)];
@@ -160,24 +166,34 @@ TEST(ApplySequence, RandomSequencesAsThePlainReadingReadsThem) {
     }
     if (below(60) == 0) parameters += ' ';
     const std::string sequence = "\x1B[" + parameters + (below(30) == 0 ? "H" : "m");
+    // Read in one pass where its parameters stop at its final "m".
+    CellStyle taken = style;
+    const char* const end = sequence.data() + sequence.size();
+    const char* const stop = readIndexedColours(sequence.data() + 2, end, taken);
+    const bool isTaken = stop != nullptr && stop + 1 == end && *stop == 'm';
     applySequence(sequence, style);
     reference::applySgr(sequence, expected);
     ASSERT_TRUE(style == asCellStyle(expected)) << testing::PrintToString(sequence);
+    if (isTaken) {
+      ASSERT_TRUE(taken == style) << testing::PrintToString(sequence);
+      ++takenCount;
+    }
     if (below(50) == 0) {
       style = CellStyle();
       expected = reference::Style();
     }
   }
+  // About one sequence in four is as chafa writes it.
+  EXPECT_GT(takenCount, 20000);
 }
 
 TEST(StyleAttributes, NameEveryPaletteEntryAndWriteEveryByteOfADirectColour) {
-  char buffer[kLongestStyleAttributes];
   for (uint32_t i = 0; i < 256; ++i) {
     CellStyle palette;
     palette.foreground = CellStyle::kPalette | i;
     palette.background = CellStyle::kPalette | (255 - i);
     palette.bold = i % 2 == 0;
-    EXPECT_EQ(styleAttributes(palette, buffer), " class='f" + std::to_string(i) + " b" +
+    EXPECT_EQ(attributesOf(palette), " class='f" + std::to_string(i) + " b" +
                                                     std::to_string(255 - i) +
                                                     (palette.bold ? " B'" : "'"));
     CellStyle direct;
@@ -186,7 +202,7 @@ TEST(StyleAttributes, NameEveryPaletteEntryAndWriteEveryByteOfADirectColour) {
     char expected[64];
     std::snprintf(expected, sizeof expected, " style='color:#%06x;background:#%06x'",
                   direct.foreground, direct.background);
-    EXPECT_EQ(styleAttributes(direct, buffer), expected);
+    EXPECT_EQ(attributesOf(direct), expected);
   }
 }
 
