@@ -195,8 +195,13 @@ inline size_t CharacterLinker::takeSequence(std::string_view bytes) {
   CellStyle style = style_;
   const char* const stop = readIndexedColours(bytes.data() + 2, end, style);
   if (stop == nullptr || stop == end || *stop != 'm') return 0;
-  styleChanged_ = styleChanged_ || style != style_;
-  style_ = style;
+  // Only the colours change. Copied one by one: a copy of the whole style
+  // was made through the stack, by two small stores and one large load that
+  // the processor could not forward.
+  styleChanged_ = styleChanged_ || style.foreground != style_.foreground ||
+                  style.background != style_.background;
+  style_.foreground = style.foreground;
+  style_.background = style.background;
   return static_cast<size_t>(stop + 1 - bytes.data());
 }
 
@@ -213,9 +218,13 @@ inline char* CharacterLinker::writeSpanSwitch(char* p) {
   const ShownStyle shown = shownStyle(style_);
   if (shown == spanStyle_) return p;
   if (spanStyle_ != ShownStyle()) p = append(p, kSpanEnd);
+  // Copied a field at a time: a copy of the whole went through the stack,
+  // by small stores and a large load that the processor could not forward.
+  spanStyle_.foreground = shown.foreground;
+  spanStyle_.background = shown.background;
+  spanStyle_.bold = shown.bold;
   if (shown != ShownStyle())
-    p = append(writeStyleAttributes(append(p, kSpanStart), shown), kSpanStartEnd);
-  spanStyle_ = shown;
+    p = append(writeStyleAttributes(append(p, kSpanStart), spanStyle_), kSpanStartEnd);
   return p;
 }
 
