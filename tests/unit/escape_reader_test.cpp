@@ -121,7 +121,7 @@ std::string colouredBody(const std::string& picture, bool utf8, size_t chunk, si
 // Every read and buffer size from the smallest on gives the same body.
 void expectBody(const std::string& picture, const std::string& body, bool utf8 = false) {
   for (size_t chunk : {1, 3, 1000})
-    for (size_t buffer : {4, 5, 7, 4096})
+    for (size_t buffer : {4, 5, 7, 4096, 65536})
       for (size_t capacity : {1, 4096})
         ASSERT_EQ(colouredBody(picture, utf8, chunk, buffer, capacity), body)
             << testing::PrintToString(picture) << " chunk " << chunk << " buffer " << buffer
@@ -137,6 +137,12 @@ struct SequenceCase {
 const SequenceCase kSequences[] = {
     {E + "[38;5;143m", " class='f143'"},
     {E + "[38;5;221;48;5;100m", " class='f221 b100'"},
+    // Begun as chafa writes its sequences, then otherwise: read in full.
+    {E + "[38;5;12;1m", " class='f12 B'"},
+    {E + "[38;5;12;m", ""},  // the empty last parameter resets
+    {E + "[38;5;1234m", ""},
+    {E + "[38;5;7H", ""},
+    {E + "[38;5;7!m", ""},  // an intermediate byte
     {E + "[38:2:1:2:3m", " style='color:#010203'"},
     {E + "[48;2;255;0;128m", " style='background:#ff0080'"},
     {E + "[1;31m", " class='f1 B'"},
@@ -171,6 +177,33 @@ TEST(ColouredBody, EachSequenceAtTheStartMiddleAndEndOfALineAndCutByItsEnd) {
       expectBody("a" + cut + "\nb", "a" + cut + "<br>\nb");
     }
   }
+}
+
+// An SGR sequence of 455 "38;5;n" items, the last one 2, `length` bytes
+// long (3187 to 4097).
+std::string longIndexedSequence(size_t length) {
+  constexpr size_t kItems = 455;
+  size_t extra = length - (2 + 7 * kItems);
+  std::string sequence = E + "[";
+  for (size_t i = 0; i < kItems; ++i) {
+    const size_t zeroes = extra < 2 ? extra : 2;
+    extra -= zeroes;
+    if (i > 0) sequence += ";";
+    sequence += "38;5;" + std::string(zeroes, '0') + (i + 1 == kItems ? "2" : "1");
+  }
+  EXPECT_EQ(extra, 0u);
+  return sequence + "m";
+}
+
+TEST(ColouredBody, SequencesAsChafaWritesThemUpToTheLongestAndNoLonger) {
+  for (size_t length : {kLongestSequence - 1, kLongestSequence}) {
+    const std::string sequence = longIndexedSequence(length);
+    ASSERT_EQ(sequence.size(), length);
+    expectBody(sequence + "ab", styled(" class='f2'", "ab"));
+  }
+  // One byte more is no sequence: its bytes are characters.
+  const std::string tooLong = longIndexedSequence(kLongestSequence + 1);
+  expectBody(tooLong + "ab", tooLong + "ab");
 }
 
 TEST(ColouredBody, StylesLastAcrossLinesAndAroundLinks) {
