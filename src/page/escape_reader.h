@@ -45,11 +45,13 @@ SequenceScan scanSequence(std::string_view bytes);
 // `sequence(std::string_view)` for a whole sequence; the views are valid
 // during the call. A run never ends inside a UTF-8 sequence the piece holds
 // whole. Before the reader scans a sequence, the visitor's
-// `size_t takeSequence(std::string_view)` is handed the bytes from its ESC to
-// the end of the piece: it may read the whole sequence at their start itself,
-// as its `sequence` would, and return its length, or return 0 and leave it to
-// the reader (a visitor that knows the sequences it meets most can read them
-// in one pass).
+// `size_t takeCells(std::string_view)` is handed the bytes from its ESC to
+// the end of the piece. It may take whole sequences at their start, each
+// with the characters after it up to the next ESC or none of them, as its
+// `sequence` and `text` would take them, and return how many bytes it took;
+// 0 leaves them all to the reader. What it takes starts with a whole
+// sequence and ends at an ESC or where a sequence ends. (A visitor that
+// knows the cells of the art it meets most can read them in one pass.)
 class EscapeReader {
  public:
   // The next piece of the current line, without its line end.
@@ -97,9 +99,9 @@ void EscapeReader::split(std::string_view bytes, Visitor& visitor) {
     const auto at = static_cast<size_t>(static_cast<const char*>(found) - bytes.data());
     if (at > 0) visitor.text(bytes.substr(0, at));
     bytes.remove_prefix(at);
-    if (const size_t taken = visitor.takeSequence(bytes)) {
+    if (const size_t taken = visitor.takeCells(bytes)) {
       assert(scanSequence(bytes).kind == SequenceScan::complete &&
-             scanSequence(bytes).length == taken);
+             scanSequence(bytes).length <= taken && taken <= bytes.size());
       bytes.remove_prefix(taken);
       continue;
     }

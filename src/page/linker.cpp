@@ -45,6 +45,13 @@ constexpr size_t kLongestSpanSwitch =
     kSpanEnd.size() + kSpanStart.size() + kLongestStyleAttributes + kSpanStartEnd.size();
 // A run of characters this short goes into one room with its span.
 constexpr size_t kShortText = 16;
+// The most characters a cell of colour art that takeCells takes holds: one
+// character of any length, or up to four bytes.
+constexpr size_t kCellText = 4;
+// The most cells takeCells writes into one room: many, so that the room is
+// asked for seldom, and few, so that a room far smaller than the writer's
+// buffer leaves it nearly full when it is handed over.
+constexpr size_t kCellsInARoom = 32;
 
 // The most one character adds to a page besides its tag: "&nbsp;" or its
 // character reference, "</a>", and what copyPadded may write past the tag
@@ -188,13 +195,13 @@ void CharacterLinker::applyStyle(std::string_view sequence) {
 
 // Colour art writes one of these before every cell: read in one pass, not
 // found first and then read (README, speed table).
-inline size_t CharacterLinker::takeSequence(std::string_view bytes) {
-  if (escapes_ != Escapes::coloured || bytes.size() < 3 || bytes[1] != '[') return 0;
+inline const char* CharacterLinker::takeIndexedSequence(const char* at, const char* end) {
+  if (end - at < 3 || at[1] != '[') return nullptr;
   // A sequence stops within the longest: one that would not is none.
-  const char* const end = bytes.data() + std::min(bytes.size(), kLongestSequence);
+  const char* const last = at + std::min(static_cast<size_t>(end - at), kLongestSequence);
   CellStyle style = style_;
-  const char* const stop = readIndexedColours(bytes.data() + 2, end, style);
-  if (stop == nullptr || stop == end || *stop != 'm') return 0;
+  const char* const stop = readIndexedColours(at + 2, last, style);
+  if (stop == nullptr || stop == last || *stop != 'm') return nullptr;
   // Only the colours change. Copied one by one: a copy of the whole style
   // was made through the stack, by two small stores and one large load that
   // the processor could not forward.
@@ -202,7 +209,48 @@ inline size_t CharacterLinker::takeSequence(std::string_view bytes) {
                   style.background != style_.background;
   style_.foreground = style.foreground;
   style_.background = style.background;
-  return static_cast<size_t>(stop + 1 - bytes.data());
+  return stop + 1;
+}
+
+// A cell of colour art, a sequence and a character, is taken here whole, one
+// after the other into one room, with the draws' state and the tags in
+// locals: no call, room or scan of the escape reader's for each (README,
+// speed table). The first cell whose sequence or text is of another kind
+// ends the run, and the reader takes it.
+size_t CharacterLinker::takeCells(std::string_view bytes, PageWriter& out) {
+  if (escapes_ != Escapes::coloured) return 0;
+  const char* const begin = bytes.data();
+  const char* const end = begin + bytes.size();
+  const char* text = takeIndexedSequence(begin, end);
+  if (text == nullptr) return 0;
+  // A byte picture's characters, or a room larger than the writer's buffer:
+  // the sequence alone.
+  const size_t cellRoom = kLongestSpanSwitch + kCellText * (longestTag_ + kSlack);
+  if (!utf8_ || cellRoom > out.capacity()) return static_cast<size_t>(text - begin);
+  size_t cells = std::min(out.capacity() / cellRoom, kCellsInARoom);
+  char* p = out.room(cells * cellRoom);
+  Drawing drawing = this->drawing();
+  const char* taken = text;
+  while (true) {
+    const auto left = static_cast<size_t>(end - text);
+    size_t size = 0;
+    while (size <= kCellText && size < left && text[size] != kEscape) ++size;
+    // More characters than a cell's, or up to the end of the piece: the
+    // reader's.
+    if (size > kCellText || size == left) break;
+    if (size > 0) {
+      if (styleChanged_) p = writeSpanSwitch(p);
+      linkUtf8Run(text, size, left, p, drawing);
+    }
+    taken = text + size;
+    if (--cells == 0) break;
+    text = takeIndexedSequence(taken, end);
+    if (text == nullptr) break;
+    taken = text;
+  }
+  source_ = drawing.source;
+  out.commit(p);
+  return static_cast<size_t>(taken - begin);
 }
 
 void CharacterLinker::closeSpan(PageWriter& out) {
@@ -337,19 +385,22 @@ CharacterLinker::Utf8Chunk CharacterLinker::linkUtf8Branchless(std::string_view 
 }
 
 inline size_t CharacterLinker::linkUtf8Branchy(std::string_view bytes, size_t count, char*& end) {
-  assert(count > 0 && count <= bytes.size());
-  const char* const tags = openTags_.data();
-  const TagSpan* const tagSpans = tagSpans_.data();
-  const DrawableLinks::Picker picker = links_.picker();
-  PickSource source = source_;
-  char* p = end;
+  Drawing drawing = this->drawing();
+  const size_t linked = linkUtf8Run(bytes.data(), count, bytes.size(), end, drawing);
+  source_ = drawing.source;
+  return linked;
+}
+
+inline size_t CharacterLinker::linkUtf8Run(const char* at, size_t count, size_t size, char*& p,
+                                           Drawing& drawing) {
+  assert(count > 0 && count <= size);
   size_t i = 0;
   while (i < count) {
     size_t length;
-    const CharacterText& text = utf8CharacterAt(bytes.data() + i, bytes.size() - i, length);
+    const CharacterText& text = utf8CharacterAt(at + i, size - i, length);
     if (text.linked) {
-      const TagSpan& tag = tagSpans[picker.pickLink(source)];
-      p = copyPadded(p, tags + tag.begin, tag.size);
+      const TagSpan& tag = drawing.tagSpans[drawing.picker.pickLink(drawing.source)];
+      p = copyPadded(p, drawing.tags + tag.begin, tag.size);
     }
     std::memcpy(p, text.text, sizeof text.text);
     p += text.size;
@@ -359,8 +410,6 @@ inline size_t CharacterLinker::linkUtf8Branchy(std::string_view bytes, size_t co
     }
     i += length;
   }
-  source_ = source;
-  end = p;
   return i;
 }
 

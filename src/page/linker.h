@@ -164,6 +164,20 @@ class CharacterLinker {
   Utf8Chunk linkUtf8Branchless(std::string_view bytes, size_t count, char*& end);
   // The same with the branch, uncounted; returns the bytes linked.
   size_t linkUtf8Branchy(std::string_view bytes, size_t count, char*& end);
+  struct TagSpan;
+  // What the loops that link a character at a time keep in locals: a store
+  // to the page could change any member, for all the compiler knows.
+  struct Drawing {
+    const char* tags;
+    const TagSpan* tagSpans;
+    DrawableLinks::Picker picker;
+    PickSource source;  // the run's source, handed back when the loop ends
+  };
+  Drawing drawing() const { return {openTags_.data(), tagSpans_.data(), links_.picker(), source_}; }
+  // Writes the characters that start in the first `count` of the `size`
+  // bytes at `at` to `p`, with the branch on whether each is linked, drawing
+  // from `drawing`; moves `p` past them and returns the bytes linked.
+  size_t linkUtf8Run(const char* at, size_t count, size_t size, char*& p, Drawing& drawing);
   static constexpr size_t kUtf8Chunk = 256;
   // Chunks linked in the form the last count chose before the next count.
   static constexpr size_t kChunksBetweenCounts = 16;
@@ -178,10 +192,13 @@ class CharacterLinker {
   char* linkByteBlock(const char* block, size_t size, char* p);
   void linkText(std::string_view bytes, PageWriter& out);
   void applyStyle(std::string_view sequence);
-  // Reads and applies the sequence at the start of `bytes` where it is one
-  // that colour art writes before every cell; its length, or 0 to leave it
-  // to the escape reader.
-  size_t takeSequence(std::string_view bytes);
+  // Reads and applies the sequence that starts at `at` (an ESC), not past
+  // `end`, where it is one that colour art writes before every cell; returns
+  // its end, or null to leave it to the escape reader.
+  const char* takeIndexedSequence(const char* at, const char* end);
+  // Takes colour art's cells from the start of `bytes` (an ESC) for the
+  // escape reader: see takeCells in escape_reader.h.
+  size_t takeCells(std::string_view bytes, PageWriter& out);
   // Writes to `p` what ends the open span and opens the current style's,
   // where that shows otherwise; returns the new end.
   char* writeSpanSwitch(char* p);
@@ -192,7 +209,7 @@ class CharacterLinker {
     PageWriter& out;
     void text(std::string_view bytes) { linker.linkText(bytes, out); }
     void sequence(std::string_view bytes) { linker.applyStyle(bytes); }
-    size_t takeSequence(std::string_view bytes) { return linker.takeSequence(bytes); }
+    size_t takeCells(std::string_view bytes) { return linker.takeCells(bytes, out); }
   };
 
   bool utf8_ = false;

@@ -30,7 +30,7 @@ class Verdict {
 
   // What the escape reader hands on.
   void text(std::string_view /*bytes*/) {}
-  size_t takeSequence(std::string_view /*bytes*/) { return 0; }
+  size_t takeCells(std::string_view /*bytes*/) { return 0; }
   void sequence(std::string_view /*bytes*/) { coloured_ = true; }
 
  private:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -98,13 +99,15 @@ TEST(ScanSequence, CsiParametersOfEveryLength) {
 }
 
 // The body of `picture` read as `utf8`, coloured, with every byte below 128
-// ignored but "#" (linked to "L"), read and written in the given sizes.
+// ignored but "#" (linked to "L", or with `linkCount` links to "L0", "L1"...),
+// read and written in the given sizes.
 std::string colouredBody(const std::string& picture, bool utf8, size_t chunk, size_t buffer,
-                         size_t capacity) {
+                         size_t capacity, size_t linkCount = 1) {
   StringList ignore, links;
   for (int c = 1; c < 128; ++c)
     if (c != '#') ignore.append(std::string(1, static_cast<char>(c)));
-  links.append("L");
+  for (size_t i = 0; i < linkCount; ++i)
+    links.append(linkCount == 1 ? "L" : "L" + std::to_string(i));
   PickSource source(PickSource::kInitialState);
   CharacterLinker linker(drawableLinks({ignore, links}), source);
   linker.setUtf8(utf8);
@@ -118,14 +121,20 @@ std::string colouredBody(const std::string& picture, bool utf8, size_t chunk, si
   return sink.bytes;
 }
 
-// Every read and buffer size from the smallest on gives the same body.
+// Every read and buffer size from the smallest on gives the same body; so
+// does the UTF-8 reading of a picture of bytes below 128, which takes colour
+// art's cells whole where the writer has room for one (not with a capacity
+// of 1).
 void expectBody(const std::string& picture, const std::string& body, bool utf8 = false) {
-  for (size_t chunk : {1, 3, 1000})
-    for (size_t buffer : {4, 5, 7, 4096, 65536})
-      for (size_t capacity : {1, 4096})
-        ASSERT_EQ(colouredBody(picture, utf8, chunk, buffer, capacity), body)
-            << testing::PrintToString(picture) << " chunk " << chunk << " buffer " << buffer
-            << " capacity " << capacity;
+  bool ascii = true;
+  for (const char c : picture) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  for (const bool reading : {utf8, utf8 || ascii})
+    for (size_t chunk : {1, 3, 1000})
+      for (size_t buffer : {4, 5, 7, 4096, 65536})
+        for (size_t capacity : {1, 4096})
+          ASSERT_EQ(colouredBody(picture, reading, chunk, buffer, capacity), body)
+              << testing::PrintToString(picture) << " utf8 " << reading << " chunk " << chunk
+              << " buffer " << buffer << " capacity " << capacity;
 }
 
 // What a sequence does: dropped, or the style it gives what follows.
@@ -204,6 +213,46 @@ TEST(ColouredBody, SequencesAsChafaWritesThemUpToTheLongestAndNoLonger) {
   // One byte more is no sequence: its bytes are characters.
   const std::string tooLong = longIndexedSequence(kLongestSequence + 1);
   expectBody(tooLong + "ab", tooLong + "ab");
+}
+
+// Rows of cells as chafa writes them (a 256-colour sequence, then a
+// character), with texts of 0 to 6 bytes, other sequences and characters
+// between them, and pieces cut anywhere: each body the same whether the
+// writer has room for the cells taken whole or not.
+TEST(ColouredBody, CellsTakenWholeGiveWhatTheReaderGives) {
+  std::mt19937 random(20261213);
+  const auto below = [&random](unsigned n) { return static_cast<unsigned>(random() % n); };
+  const char* const texts[] = {"", "#", "a", "##", "\xE2\x96\x80", "\xE2\x96\x88#", "#a#a",
+                               "\xF0\x9F\x98\x80", "\xC3\xA9", "a#a#a#", "\xE2\x96", "\xFF"};
+  const char* const others[] = {"[0m", "[1;31m", "[7m", "[38;2;1;2;3m", "[38;5;12;1m",
+                                "[38;5;7H", "]0;t\a", "[38;5;"};
+  for (int picture = 0; picture < 60; ++picture) {
+    std::string bytes;
+    const unsigned rows = 1 + below(4);
+    for (unsigned row = 0; row < rows; ++row) {
+      const unsigned cells = below(120);
+      for (unsigned cell = 0; cell < cells; ++cell) {
+        if (below(8) == 0) {
+          bytes += E + others[below(sizeof others / sizeof others[0])];
+        } else {
+          bytes += E + "[38;5;" + std::to_string(below(256));
+          if (below(2) == 0) bytes += ";48;5;" + std::to_string(below(256));
+          bytes += "m";
+        }
+        bytes += texts[below(sizeof texts / sizeof texts[0])];
+      }
+      bytes += "\n";
+    }
+    // Links drawn in a different order would show.
+    constexpr size_t kLinks = 7;
+    const std::string expected = colouredBody(bytes, true, 1000, 4096, 1, kLinks);
+    for (size_t chunk : {3, 1000})
+      for (size_t buffer : {7, 4096, 65536})
+        for (size_t capacity : {1000, 4096, 65536})
+          ASSERT_EQ(colouredBody(bytes, true, chunk, buffer, capacity, kLinks), expected)
+              << testing::PrintToString(bytes) << " chunk " << chunk << " buffer " << buffer
+              << " capacity " << capacity;
+  }
 }
 
 TEST(ColouredBody, StylesLastAcrossLinesAndAroundLinks) {
