@@ -240,7 +240,7 @@ size_t CharacterLinker::takeCells(std::string_view bytes, PageWriter& out) {
     if (size > kCellText || size == left) break;
     if (size > 0) {
       if (styleChanged_) p = writeSpanSwitch(p);
-      linkUtf8Run(text, size, left, p, drawing);
+      linkUtf8Run(std::string_view(text, left), size, p, drawing);
     }
     taken = text + size;
     if (--cells == 0) break;
@@ -386,18 +386,18 @@ CharacterLinker::Utf8Chunk CharacterLinker::linkUtf8Branchless(std::string_view 
 
 inline size_t CharacterLinker::linkUtf8Branchy(std::string_view bytes, size_t count, char*& end) {
   Drawing drawing = this->drawing();
-  const size_t linked = linkUtf8Run(bytes.data(), count, bytes.size(), end, drawing);
+  const size_t linked = linkUtf8Run(bytes, count, end, drawing);
   source_ = drawing.source;
   return linked;
 }
 
-inline size_t CharacterLinker::linkUtf8Run(const char* at, size_t count, size_t size, char*& p,
+inline size_t CharacterLinker::linkUtf8Run(std::string_view bytes, size_t count, char*& p,
                                            Drawing& drawing) {
-  assert(count > 0 && count <= size);
+  assert(count > 0 && count <= bytes.size());
   size_t i = 0;
   while (i < count) {
     size_t length;
-    const CharacterText& text = utf8CharacterAt(at + i, size - i, length);
+    const CharacterText& text = utf8CharacterAt(bytes.data() + i, bytes.size() - i, length);
     if (text.linked) {
       const TagSpan& tag = drawing.tagSpans[drawing.picker.pickLink(drawing.source)];
       p = copyPadded(p, drawing.tags + tag.begin, tag.size);

@@ -174,10 +174,10 @@ class CharacterLinker {
     PickSource source;  // the run's source, handed back when the loop ends
   };
   Drawing drawing() const { return {openTags_.data(), tagSpans_.data(), links_.picker(), source_}; }
-  // Writes the characters that start in the first `count` of the `size`
-  // bytes at `at` to `p`, with the branch on whether each is linked, drawing
-  // from `drawing`; moves `p` past them and returns the bytes linked.
-  size_t linkUtf8Run(const char* at, size_t count, size_t size, char*& p, Drawing& drawing);
+  // Writes the characters that start in the first `count` bytes of `bytes`
+  // to `p`, with the branch on whether each is linked, drawing from
+  // `drawing`; moves `p` past them and returns the bytes linked.
+  size_t linkUtf8Run(std::string_view bytes, size_t count, char*& p, Drawing& drawing);
   static constexpr size_t kUtf8Chunk = 256;
   // Chunks linked in the form the last count chose before the next count.
   static constexpr size_t kChunksBetweenCounts = 16;
