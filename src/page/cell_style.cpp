@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "page/escape_reader.h"
+#include "page/page_writer.h"
 
 namespace zuva {
 
@@ -227,11 +228,6 @@ char* writeHex(char* to, uint32_t colour) {
   return to;
 }
 
-char* append(char* to, std::string_view text) {
-  std::memcpy(to, text.data(), text.size());
-  return to + text.size();
-}
-
 }  // namespace
 
 uint32_t paletteColour(unsigned index) {
@@ -296,7 +292,7 @@ char* writeStyleAttributes(char* to, const ShownStyle& shown) {
   // Classes: a palette colour costs "f143" where its declaration would cost
   // "color:#afaf5f" (see the README's figures).
   if (isPalette(foreground) || isPalette(background) || shown.bold) {
-    p = append(p, " class='");
+    p = copyText(p, " class='");
     const char* const first = p;
     // Its three bytes fit: a "'" always comes after a name.
     const auto name = [&p, first](char kind, uint32_t index) {
@@ -314,12 +310,12 @@ char* writeStyleAttributes(char* to, const ShownStyle& shown) {
     *p++ = '\'';
   }
   if (isDirect(foreground) || isDirect(background)) {
-    p = append(p, " style='");
+    p = copyText(p, " style='");
     const char* const first = p;
-    if (isDirect(foreground)) p = writeHex(append(p, "color:"), foreground);
+    if (isDirect(foreground)) p = writeHex(copyText(p, "color:"), foreground);
     if (isDirect(background)) {
       if (p != first) *p++ = ';';
-      p = writeHex(append(p, "background:"), background);
+      p = writeHex(copyText(p, "background:"), background);
     }
     *p++ = '\'';
   }

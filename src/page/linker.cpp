@@ -70,11 +70,6 @@ constexpr size_t kByteTextCopy = 16;
 static_assert(kGapCopy <= kCopyPadding && kByteTextCopy <= kCopyPadding,
               "the byte loop's copies stay in the room's slack");
 
-char* append(char* to, std::string_view text) {
-  std::memcpy(to, text.data(), text.size());
-  return to + text.size();
-}
-
 // The first `length` (1 to 4) bytes at `at`, the first in the lowest byte.
 inline uint32_t packedBytes(const char* at, size_t length) {
   uint32_t packed = 0;
@@ -265,14 +260,14 @@ inline char* CharacterLinker::writeSpanSwitch(char* p) {
   // Styles that show alike (reverse, or the colours it gives) share a span.
   const ShownStyle shown = shownStyle(style_);
   if (shown == spanStyle_) return p;
-  if (spanStyle_ != ShownStyle()) p = append(p, kSpanEnd);
+  if (spanStyle_ != ShownStyle()) p = copyText(p, kSpanEnd);
   // Copied a field at a time: a copy of the whole went through the stack,
   // by small stores and a large load that the processor could not forward.
   spanStyle_.foreground = shown.foreground;
   spanStyle_.background = shown.background;
   spanStyle_.bold = shown.bold;
   if (shown != ShownStyle())
-    p = append(writeStyleAttributes(append(p, kSpanStart), spanStyle_), kSpanStartEnd);
+    p = copyText(writeStyleAttributes(copyText(p, kSpanStart), spanStyle_), kSpanStartEnd);
   return p;
 }
 

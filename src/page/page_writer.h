@@ -29,6 +29,12 @@ inline char* copyPadded(char* to, const char* from, size_t size) {
   return to + size;
 }
 
+// Copies `text` to `to` and returns the end of the copy.
+inline char* copyText(char* to, std::string_view text) {
+  std::memcpy(to, text.data(), text.size());
+  return to + text.size();
+}
+
 // Gathers small writes into large blocks and writes them to a sink from the
 // calling thread. After the first failed write, later writes are dropped and
 // `failed` stays true. The sink must outlive the writer; call `flush` before
