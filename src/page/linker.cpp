@@ -338,11 +338,7 @@ template <bool kCounted>
 CharacterLinker::Utf8Chunk CharacterLinker::linkUtf8Branchless(std::string_view bytes, size_t count,
                                                                char*& end) {
   assert(count > 0 && count <= bytes.size());
-  const char* const tags = openTags_.data();
-  const TagSpan* const tagSpans = tagSpans_.data();
-  const DrawableLinks::Picker picker = links_.picker();
-  // The source's state stays in a register while the loop writes bytes.
-  PickSource source = source_;
+  Drawing drawing = this->drawing();
   char* p = end;
   size_t i = 0;
   size_t characters = 0;
@@ -356,11 +352,11 @@ CharacterLinker::Utf8Chunk CharacterLinker::linkUtf8Branchless(std::string_view 
     const size_t linked = text.linked;
     // A draw made for every character and kept only for a linked one, its
     // tag and "</a>" always copied and kept only for a linked one.
-    PickSource drawn = source;
-    const TagSpan& tag = tagSpans[picker.pickLink(drawn)];
-    source = linked ? drawn : source;
+    PickSource drawn = drawing.source;
+    const TagSpan& tag = drawing.drawTag(drawn);
+    drawing.source = linked ? drawn : drawing.source;
     const size_t keep = 0 - linked;
-    copyPadded(p, tags + tag.begin, tag.size);
+    copyPadded(p, drawing.tags + tag.begin, tag.size);
     p += tag.size & keep;
     std::memcpy(p, text.text, sizeof text.text);
     p += text.size;
@@ -374,7 +370,7 @@ CharacterLinker::Utf8Chunk CharacterLinker::linkUtf8Branchless(std::string_view 
     }
     i += length;
   }
-  source_ = source;
+  source_ = drawing.source;
   end = p;
   return {i, characters, switches};
 }
@@ -393,10 +389,7 @@ inline size_t CharacterLinker::linkUtf8Run(std::string_view bytes, size_t count,
   while (i < count) {
     size_t length;
     const CharacterText& text = utf8CharacterAt(bytes.data() + i, bytes.size() - i, length);
-    if (text.linked) {
-      const TagSpan& tag = drawing.tagSpans[drawing.picker.pickLink(drawing.source)];
-      p = copyPadded(p, drawing.tags + tag.begin, tag.size);
-    }
+    if (text.linked) p = drawing.copyDrawnTag(p);
     std::memcpy(p, text.text, sizeof text.text);
     p += text.size;
     if (text.linked) {
@@ -497,11 +490,7 @@ char* CharacterLinker::linkByteBlock(const char* block, size_t size, char* p) {
       rewritten |= (byteClass >> 1) << k;
     }
   }
-  const char* const tags = openTags_.data();
-  const TagSpan* const tagSpans = tagSpans_.data();
-  const DrawableLinks::Picker picker = links_.picker();
-  // The source's state stays in a register while the block writes bytes.
-  PickSource source = source_;
+  Drawing drawing = this->drawing();
   // Writes the ignored bytes from `from` up to `to`: copied as they are,
   // unless one of them is written otherwise ("&nbsp;", "&lt;", "&amp;").
   // `copyFrom` is `from`, or for an empty run any byte of the block.
@@ -526,8 +515,7 @@ char* CharacterLinker::linkByteBlock(const char* block, size_t size, char* p) {
     linked &= linked - 1;
     writeIgnored(from, at, (rewritten & before) == 0, from);
     rewritten &= ~before;
-    const TagSpan& tag = tagSpans[picker.pickLink(source)];
-    p = copyPadded(p, tags + tag.begin, tag.size);
+    p = drawing.copyDrawnTag(p);
     const ByteText& text = byteTexts_[static_cast<unsigned char>(block[at])];
     std::memcpy(p, text.linked, kByteTextCopy);
     p += text.linkedSize;
@@ -536,7 +524,7 @@ char* CharacterLinker::linkByteBlock(const char* block, size_t size, char* p) {
   // After a last byte that is linked, the empty run is copied from that
   // byte, not from past the block.
   writeIgnored(from, size, rewritten == 0, from - (from == size ? 1 : 0));
-  source_ = source;
+  source_ = drawing.source;
   return p;
 }
 

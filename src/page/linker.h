@@ -172,6 +172,14 @@ class CharacterLinker {
     const TagSpan* tagSpans;
     DrawableLinks::Picker picker;
     PickSource source;  // the run's source, handed back when the loop ends
+
+    // The tag of the link drawn from `from`.
+    const TagSpan& drawTag(PickSource& from) const { return tagSpans[picker.pickLink(from)]; }
+    // Draws a link and copies its tag to `p`; returns the end of the tag.
+    char* copyDrawnTag(char* p) {
+      const TagSpan& tag = drawTag(source);
+      return copyPadded(p, tags + tag.begin, tag.size);
+    }
   };
   Drawing drawing() const { return {openTags_.data(), tagSpans_.data(), links_.picker(), source_}; }
   // Writes the characters that start in the first `count` bytes of `bytes`
