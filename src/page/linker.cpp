@@ -170,6 +170,8 @@ CharacterLinker::CharacterLinker(DrawableLinks links, PickSource& source)
   }
 }
 
+inline size_t CharacterLinker::widestCharacter() const { return longestTag_ + kSlack; }
+
 void CharacterLinker::linkEscapedLine(std::string_view bytes, PageWriter& out) {
   Visitor visitor{*this, out};
   escapeReader_.feed(bytes, visitor);
@@ -220,7 +222,7 @@ size_t CharacterLinker::takeCells(std::string_view bytes, PageWriter& out) {
   if (text == nullptr) return 0;
   // A byte picture's characters, or a room larger than the writer's buffer:
   // the sequence alone.
-  const size_t cellRoom = kLongestSpanSwitch + kCellText * (longestTag_ + kSlack);
+  const size_t cellRoom = kLongestSpanSwitch + kCellText * widestCharacter();
   if (!utf8_ || cellRoom > out.capacity()) return static_cast<size_t>(text - begin);
   size_t cells = std::min(out.capacity() / cellRoom, kCellsInARoom);
   char* p = out.room(cells * cellRoom);
@@ -278,7 +280,7 @@ void CharacterLinker::linkText(std::string_view bytes, PageWriter& out) {
   // their span go into one room, in the loop with the branch, without the
   // long run's choice of loop and division of the room (README, speed
   // table). The room stays within the writer's buffer, however long a tag.
-  const size_t widest = longestTag_ + kSlack;
+  const size_t widest = widestCharacter();
   if (utf8_ && bytes.size() <= kShortText &&
       kLongestSpanSwitch + kShortText * widest <= out.capacity()) {
     char* p = out.room(kLongestSpanSwitch + bytes.size() * widest);
@@ -305,7 +307,7 @@ void CharacterLinker::linkCharacters(std::string_view bytes, PageWriter& out) {
 // Read as UTF-8, a well-formed sequence of 2 to 4 bytes is one character,
 // written as its character reference, and every other byte is one character.
 void CharacterLinker::linkUtf8Characters(std::string_view bytes, PageWriter& out) {
-  const size_t widest = longestTag_ + kSlack;
+  const size_t widest = widestCharacter();
   const size_t run = std::min(std::max<size_t>(out.capacity() / widest, 1), kUtf8Chunk);
   while (!bytes.empty()) {
     // Characters starting in the first `count` bytes; the last may end past them.
@@ -449,7 +451,7 @@ const CharacterLinker::CharacterText* CharacterLinker::newSequenceText(const cha
 // taken first, as bits, and its runs of ignored bytes are copied whole
 // between the linked bytes found by their bits (README, speed table).
 void CharacterLinker::linkByteCharacters(std::string_view bytes, PageWriter& out) {
-  const size_t widest = longestTag_ + kSlack;
+  const size_t widest = widestCharacter();
   const size_t run = std::max<size_t>(out.capacity() / widest, 1);
   while (!bytes.empty()) {
     const size_t count = bytes.size() < run ? bytes.size() : run;

@@ -238,6 +238,10 @@ class CharacterLinker {
   std::string openTags_;
   std::vector<TagSpan> tagSpans_;
   size_t longestTag_ = 0;
+  // The most a character adds to a page, its tag included, with what the
+  // loops' fixed-size copies may write past it: a room for n characters is
+  // n times this.
+  size_t widestCharacter() const;
   // What the UTF-8 loop writes for a character, padded for a fixed-size
   // copy, and whether it is linked (1) or not (0).
   struct CharacterText {

@@ -128,7 +128,9 @@ std::string colouredBody(const std::string& picture, bool utf8, size_t chunk, si
 void expectBody(const std::string& picture, const std::string& body, bool utf8 = false) {
   bool ascii = true;
   for (const char c : picture) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  for (const bool reading : {utf8, utf8 || ascii})
+  std::vector<bool> readings{utf8};
+  if (!utf8 && ascii) readings.push_back(true);
+  for (const bool reading : readings)
     for (size_t chunk : {1, 3, 1000})
       for (size_t buffer : {4, 5, 7, 4096, 65536})
         for (size_t capacity : {1, 4096})
